@@ -1,0 +1,207 @@
+#include "FrameLoop.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "RectClip.h"
+#include "Time.h"
+
+namespace engine {
+
+namespace {
+
+ViewNode* HandlerOf(ViewNode* n, bool click) {
+    for (; n; n = n->Parent())
+        for (auto& c : n->Components())
+            if (click ? c->TakesClick() : c->TakesPointer()) return n;
+    return nullptr;
+}
+
+bool Inside(const ViewNode& n, Vec2 local) {
+    return std::fabs(local.x) <= n.size.x * 0.5f && std::fabs(local.y) <= n.size.y * 0.5f;
+}
+
+}  // namespace
+
+FrameLoop::Transform FrameLoop::Transform::Then(const ViewNode& n) const {
+    float rad = n.rotationZ * 0.017453292f;
+    float cs = std::cos(rad), sn = std::sin(rad);
+    // local = translate * rotate * scale
+    float la = cs * n.localScale.x, lb = sn * n.localScale.x;
+    float lc = -sn * n.localScale.y, ld = cs * n.localScale.y;
+    Transform t;
+    t.a = a * la + c * lb;
+    t.b = b * la + d * lb;
+    t.c = a * lc + c * ld;
+    t.d = b * lc + d * ld;
+    t.tx = a * n.localPosition.x + c * n.localPosition.y + tx;
+    t.ty = b * n.localPosition.x + d * n.localPosition.y + ty;
+    return t;
+}
+
+std::optional<Vec2> FrameLoop::Transform::Inverse(Vec2 p) const {
+    float det = a * d - b * c;
+    if (std::fabs(det) < 1e-12f) return std::nullopt;
+    float x = p.x - tx, y = p.y - ty;
+    return Vec2{(d * x - c * y) / det, (-b * x + a * y) / det};
+}
+
+FrameLoop::FrameLoop() : overlay_(std::make_unique<ViewNode>("_overlay")) {
+    Time::Reset();
+}
+
+FrameLoop::~FrameLoop() {
+    roots_.clear();
+    overlay_.reset();
+    ViewNode::FlushDestroyed();
+}
+
+ViewNode* FrameLoop::AddRoot(std::unique_ptr<ViewNode> root) {
+    roots_.push_back(std::move(root));
+    return roots_.back().get();
+}
+
+ViewNode* FrameLoop::FindRoot(std::string_view name) const {
+    if (overlay_->Name() == name) return overlay_.get();
+    for (auto& r : roots_)
+        if (r->Name() == name) return r.get();
+    return nullptr;
+}
+
+void FrameLoop::PointerDown(Vec2 p) {
+    events_.push_back({true, p});
+}
+void FrameLoop::PointerUp(Vec2 p) {
+    events_.push_back({false, p});
+}
+void FrameLoop::Post(std::function<void()> task) {
+    posted_.push_back(std::move(task));
+}
+
+void FrameLoop::CollectComponents(ViewNode* n) {
+    if (!n->active || n->IsDestroyed()) return;
+    for (auto& c : n->Components())
+        walk_.push_back(c.get());
+    for (size_t i = 0; i < n->ChildCount(); ++i)
+        CollectComponents(n->Child(i));
+}
+
+void FrameLoop::HandleInput() {
+    auto tasks = std::move(posted_);
+    posted_.clear();
+    for (auto& t : tasks)
+        t();
+    auto events = std::move(events_);
+    events_.clear();
+    for (const Event& e : events) {
+        ViewNode* hit = HitTest(e.p);
+        if (e.down) {
+            ViewNode* target = HandlerOf(hit, false);
+            pressed_ = target;
+            clickTarget_ = HandlerOf(hit, true);
+            if (target)
+                for (auto& c : target->Components())
+                    if (c->TakesPointer()) c->OnPointerDown();
+        } else {
+            if (ViewNode* target = pressed_.Get())
+                for (auto& c : target->Components())
+                    if (c->TakesPointer()) c->OnPointerUp();
+            ViewNode* clickNode = clickTarget_.Get();
+            if (clickNode && HandlerOf(hit, true) == clickNode)
+                for (auto& c : clickNode->Components())
+                    if (c->TakesClick()) c->OnPointerClick();
+            pressed_ = {};
+            clickTarget_ = {};
+        }
+    }
+}
+
+void FrameLoop::Step(float dt) {
+    Time::frameCount += 1;
+    Time::deltaTime = dt;
+    Time::time += dt;
+    ViewNode::BeginWalk();
+    HandleInput();
+
+    walk_.clear();
+    for (auto& r : roots_)
+        CollectComponents(r.get());
+    CollectComponents(overlay_.get());
+    auto alive = [](Component* c) { return !c->destroyed_ && c->node()->ActiveInHierarchy(); };
+    for (Component* c : walk_) {
+        if (!alive(c) || !c->enabled) continue;
+        if (!c->started_) {
+            c->started_ = true;
+            c->Start();
+            if (!alive(c)) continue;
+        }
+        c->Update(dt);
+    }
+    for (Component* c : walk_)
+        if (alive(c)) c->TickRoutines(dt, Time::frameCount);
+
+    ViewNode::FlushDestroyed();
+    ViewNode::EndWalk();
+}
+
+void FrameLoop::SetPaused(bool paused) {
+    ViewNode::BeginWalk();
+    walk_.clear();
+    for (auto& r : roots_)
+        CollectComponents(r.get());
+    for (Component* c : walk_)
+        if (!c->destroyed_) c->OnApplicationPause(paused);
+    ViewNode::EndWalk();
+}
+
+ViewNode* FrameLoop::HitNode(ViewNode* n, const Transform& parent, Vec2 p, bool clipped) const {
+    if (!n->active || n->IsDestroyed()) return nullptr;
+    Transform t = parent.Then(*n);
+    auto local = t.Inverse(p);
+    if (n->GetComponent<RectClip>() && !(local && Inside(*n, *local))) clipped = true;
+    for (size_t i = n->ChildCount(); i-- > 0;)
+        if (ViewNode* hit = HitNode(n->Child(i), t, p, clipped)) return hit;
+    if (clipped || !local || !Inside(*n, *local)) return nullptr;
+    for (auto& c : n->Components())
+        if (c->CatchesTouches()) return n;
+    return nullptr;
+}
+
+ViewNode* FrameLoop::HitTest(Vec2 p) const {
+    bool overlayBusy = false;
+    for (size_t i = 0; i < overlay_->ChildCount(); ++i)
+        overlayBusy |= overlay_->Child(i)->active;
+    if (overlayBusy) {
+        ViewNode* hit = HitNode(overlay_.get(), Transform{}, p, false);
+        return hit ? hit : overlay_.get();
+    }
+    for (size_t i = roots_.size(); i-- > 0;)
+        if (ViewNode* hit = HitNode(roots_[i].get(), Transform{}, p, false)) return hit;
+    return nullptr;
+}
+
+ViewNode* FrameLoop::FindPath(std::string_view path) const {
+    ViewNode* node = nullptr;
+    bool first = true;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view seg = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (seg.empty()) continue;
+        if (first) {
+            node = FindRoot(seg);
+            first = false;
+        } else if (seg[0] == '#') {
+            size_t k = 0;
+            auto [ptr, ec] = std::from_chars(seg.data() + 1, seg.data() + seg.size(), k);
+            if (ec != std::errc() || ptr != seg.data() + seg.size()) return nullptr;
+            node = node->Child(k);
+        } else {
+            node = node->FindChild(seg);
+        }
+        if (!node) return nullptr;
+    }
+    return node;
+}
+
+}  // namespace engine

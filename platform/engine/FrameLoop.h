@@ -1,0 +1,71 @@
+// One frame: input events -> Update of every active component in tree order -> resumed routines
+// -> deferred destroys. Drawing is the backend's, after Step returns. Tests call Step by hand.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "Math.h"
+#include "ViewNode.h"
+
+namespace engine {
+
+class FrameLoop {
+  public:
+    FrameLoop();
+    ~FrameLoop();
+
+    // Roots in drawing order. The overlay root is kept above every other root and is never the
+    // game's: while it has an active child it takes every touch.
+    ViewNode* AddRoot(std::unique_ptr<ViewNode> root);
+    ViewNode* Overlay() const { return overlay_.get(); }
+    const std::vector<std::unique_ptr<ViewNode>>& Roots() const { return roots_; }
+    ViewNode* FindRoot(std::string_view name) const;
+
+    void Step(float dt);
+    // The application goes to the background (true) or returns (false).
+    void SetPaused(bool paused);
+
+    // Pointer input in layout units (origin at the screen centre, y up), handled at the next Step.
+    void PointerDown(Vec2 p);
+    void PointerUp(Vec2 p);
+    void Tap(Vec2 p) { PointerDown(p), PointerUp(p); }
+    // Work to run at the start of the next frame, inside the walk (scripted clicks and the like).
+    void Post(std::function<void()> task);
+
+    // The topmost node under p whose graphic catches touches, overlay first.
+    ViewNode* HitTest(Vec2 p) const;
+    // A node by path from a root: "_canvas/GameView/#3"; "#k" takes the k-th child.
+    ViewNode* FindPath(std::string_view path) const;
+
+    // Called with every node in drawing order (with its world transform) by Walk.
+    struct Transform {
+        float a = 1, b = 0, c = 0, d = 1, tx = 0,
+              ty = 0;  // x' = a x + c y + tx; y' = b x + d y + ty
+        Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+        Transform Then(const ViewNode& n) const;
+        std::optional<Vec2> Inverse(Vec2 p) const;
+    };
+
+  private:
+    void HandleInput();
+    void CollectComponents(ViewNode* n);
+    ViewNode* HitNode(ViewNode* n, const Transform& parent, Vec2 p, bool clipped) const;
+
+    std::vector<std::unique_ptr<ViewNode>> roots_;
+    std::unique_ptr<ViewNode> overlay_;
+    std::vector<Component*> walk_;  // reused each frame so a frame allocates nothing new
+    std::vector<NodeRef> walkNodes_;
+    struct Event {
+        bool down;
+        Vec2 p;
+    };
+    std::vector<Event> events_;
+    std::vector<std::function<void()>> posted_;
+    NodeRef pressed_;
+    NodeRef clickTarget_;
+};
+
+}  // namespace engine

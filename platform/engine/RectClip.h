@@ -1,0 +1,10 @@
+// The node's descendants are drawn, and hit, only inside the node's rectangle.
+#pragma once
+
+#include "Component.h"
+
+namespace engine {
+
+class RectClip : public Component {};
+
+}  // namespace engine

@@ -1,0 +1,10 @@
+#include "Screen.h"
+
+namespace engine {
+
+Screen& Screen::Current() {
+    static Screen s;
+    return s;
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+// Draws a string with the rich-text tags <size=N> and <color=#rrggbb>. Best fit shrinks the text
+// until it fits the node's rectangle, never above the maximum size. Glyphs the font lacks come
+// from the fallback font.
+#pragma once
+
+#include <string>
+
+#include "Component.h"
+#include "Math.h"
+#include "Resources.h"
+
+namespace engine {
+
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
+class TextView : public Component {
+  public:
+    FontPtr font;
+    std::string text;
+    int fontSize = 14;
+    bool bestFit = false;
+    int minSize = 10;
+    int maxSize = 40;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    float lineSpacing = 1;
+    Color color{50 / 255.f, 50 / 255.f, 50 / 255.f, 1};
+    bool richText = true;
+    bool raycastTarget = true;
+
+    bool CatchesTouches() const override { return raycastTarget && enabled; }
+};
+
+}  // namespace engine

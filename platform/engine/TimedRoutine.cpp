@@ -1,0 +1,80 @@
+#include "TimedRoutine.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "Time.h"
+
+namespace engine {
+
+namespace {
+// Frame steps are floats; a small allowance keeps a 1.5 s wait at 1/60 s from slipping a frame.
+constexpr double kWaitEpsilon = 1e-5;
+}  // namespace
+
+void TimedRoutine::promise_type::unhandled_exception() {
+    std::fputs("routine: unhandled exception\n", stderr);
+    std::terminate();
+}
+
+TimedRoutine& TimedRoutine::operator=(TimedRoutine&& o) noexcept {
+    if (this != &o) {
+        if (handle_) handle_.destroy();
+        handle_ = std::exchange(o.handle_, {});
+    }
+    return *this;
+}
+
+TimedRoutine::~TimedRoutine() {
+    if (handle_) handle_.destroy();
+}
+
+void TimedRoutine::Resume() {
+    if (Done()) return;
+    auto& p = handle_.promise();
+    p.wait = promise_type::Wait::None;
+    p.until = nullptr;
+    handle_.resume();
+}
+
+bool TimedRoutine::Tick(double dt, long frame) {
+    if (Done()) return false;
+    auto& p = handle_.promise();
+    if (p.startFrame >= frame) return false;  // began waiting in this very frame
+    switch (p.wait) {
+        case promise_type::Wait::Seconds:
+            p.remaining -= dt;
+            if (p.remaining > kWaitEpsilon) return false;
+            break;
+        case promise_type::Wait::Frame:
+        case promise_type::Wait::None:
+            break;
+        case promise_type::Wait::Until:
+            if (p.until && !p.until()) return false;
+            break;
+    }
+    Resume();
+    return true;
+}
+
+void WaitSeconds::await_suspend(TimedRoutine::Handle h) const noexcept {
+    auto& p = h.promise();
+    p.wait = TimedRoutine::promise_type::Wait::Seconds;
+    p.remaining = seconds;
+    p.startFrame = Time::frameCount;
+}
+
+void NextFrame::await_suspend(TimedRoutine::Handle h) const noexcept {
+    auto& p = h.promise();
+    p.wait = TimedRoutine::promise_type::Wait::Frame;
+    p.startFrame = Time::frameCount;
+}
+
+void WaitUntil::await_suspend(TimedRoutine::Handle h) const {
+    auto& p = h.promise();
+    p.wait = TimedRoutine::promise_type::Wait::Until;
+    p.until = ready;
+    p.startFrame = Time::frameCount;
+}
+
+}  // namespace engine
