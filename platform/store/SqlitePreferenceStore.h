@@ -1,0 +1,38 @@
+// The game's persistent store: one SQLite file, key names hashed and everything sealed with a
+// per-device key. Damage is moved aside and never stops the game.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/store/PreferenceStore.h"
+
+namespace velmora {
+
+class SqlitePreferenceStore : public PreferenceStore {
+  public:
+    using LogSink = std::function<void(const std::string&)>;
+
+    // Never null and never throws: when nothing can be kept on disk the store lives in memory
+    // for this run. An empty keyFile means <dataDir>/device.key; an empty log writes to stderr.
+    static std::unique_ptr<SqlitePreferenceStore> Open(const std::string& dataDir,
+                                                       const std::string& keyFile = "",
+                                                       LogSink log = {});
+    ~SqlitePreferenceStore() override;
+
+    std::optional<std::string> Read(const std::string& key) override;
+    void Write(const std::string& key, const std::string& value) override;
+    std::vector<std::string> Keys() override;
+    bool Remove(const std::string& key) override;
+
+    // False while this run keeps values in memory only.
+    bool IsPersistent() const;
+    std::string DatabasePath() const;
+
+  private:
+    struct Impl;
+    explicit SqlitePreferenceStore(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,42 @@
+// Keyed hashing and sealing of preference rows; internal to velmora_store.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/store/FileMoves.h"
+
+namespace velmora::store_detail {
+
+using Bytes = std::vector<unsigned char>;
+using DeviceKey = std::array<unsigned char, 32>;
+
+// Reads the key at path, or makes one there (0600) when missing; a file of the wrong length is
+// moved aside first. nullopt, after a log line, when no key can be had.
+std::optional<DeviceKey> LoadOrCreateDeviceKey(const std::string& path, const Log& log);
+
+class StoreCipher {
+  public:
+    explicit StoreCipher(const DeviceKey& deviceKey);
+    ~StoreCipher();
+    StoreCipher(const StoreCipher&) = delete;
+    StoreCipher& operator=(const StoreCipher&) = delete;
+
+    // Row id of a key name; also the associated data of its sealed name and value.
+    Bytes Id(std::string_view name) const;
+    // Tells whether a database was made with this device key.
+    Bytes KeyCheck() const;
+
+    Bytes SealValue(std::string_view plain, const Bytes& id) const;
+    Bytes SealName(std::string_view plain, const Bytes& id) const;
+    std::optional<std::string> OpenValue(const void* sealed, size_t size, const Bytes& id) const;
+    std::optional<std::string> OpenName(const void* sealed, size_t size, const Bytes& id) const;
+
+  private:
+    DeviceKey hashKey_{}, valueKey_{}, nameKey_{};
+};
+
+}  // namespace velmora::store_detail
