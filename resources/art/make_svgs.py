@@ -462,16 +462,22 @@ CAPS = {
     "blue": ("#a8dcff", "#2a86f0", "#0c3c9a", "#061c50"),
     "gray": ("#f0f0f4", "#9a9aa6", "#55555f", "#26262c"),
 }
+# lit (pressed) caps: same hue, brighter and warmer, still saturated
+LIT = {
+    "green": ("#e8ffb0", "#5cf04a", "#189a26"),
+    "red": ("#ffc0a0", "#ff3a3a", "#b00818"),
+    "blue": ("#d8f0ff", "#4aa8ff", "#1450c0"),
+}
 
 
 def cap_defs(color, lit):
     t, m, d, _ = CAPS[color]
     if lit:
-        t, m = "#ffffff", t
+        t, m, d = LIT[color]
     return f"""<linearGradient id="cap" x1="0" y1="0" x2="0" y2="1">
   <stop offset="0" stop-color="{t}"/><stop offset="0.45" stop-color="{m}"/><stop offset="1" stop-color="{d}"/></linearGradient>
 <radialGradient id="capLit" cx="0.5" cy="0.55" r="0.6">
-  <stop offset="0" stop-color="#fffbe0" stop-opacity="{0.55 if lit else 0}"/>
+  <stop offset="0" stop-color="#fff6c0" stop-opacity="{0.35 if lit else 0}"/>
   <stop offset="1" stop-color="#fffbe0" stop-opacity="0"/></radialGradient>
 <filter id="lblGlow" x="-30%" y="-40%" width="160%" height="180%"><feGaussianBlur stdDeviation="{3 if lit else 0.01}"/></filter>"""
 
@@ -715,7 +721,7 @@ def art_icons():
          '<circle cx="17" cy="15" r="2.5" fill="#fff" opacity="0.9"/>']
     svg("star", 46, 46, "\n".join(b))
     # small notification icon: white seven silhouette on transparent
-    b = [f'<g transform="translate(-6.5,0) scale(0.48) translate(24,8)"><path d="{SEVEN}" fill="#ffffff" stroke="#ffffff" stroke-width="4" stroke-linejoin="round"/></g>']
+    b = [f'<g transform="translate(24,24) scale(0.56) translate(-76,-40.5)"><path d="{SEVEN}" fill="#ffffff" stroke="#ffffff" stroke-width="3" stroke-linejoin="round"/></g>']
     svg("icon_0", 48, 48, "\n".join(b))
     # app icon: gold-rimmed red tile with a seven and stars
     defs = """<radialGradient id="ai" cx="0.5" cy="0.4" r="0.7">
@@ -730,8 +736,8 @@ def art_icons():
          '<rect x="6" y="6" width="84" height="84" rx="16" fill="url(#ai)"/>',
          '<clipPath id="ic"><rect x="6" y="6" width="84" height="84" rx="16"/></clipPath>',
          f'<path d="{" ".join(rays)}" fill="#ffd0a0" opacity="0.12" clip-path="url(#ic)"/>',
-         f'<g transform="translate(10,12) scale(0.9)"><path d="{SEVEN}" fill="#3a0004" stroke="#3a0004" stroke-width="10" stroke-linejoin="round" transform="translate(-4,2)"/>'
-         f'<path d="{SEVEN}" fill="url(#red7)" stroke="#fff4c0" stroke-width="2" stroke-linejoin="round" transform="translate(-4,0)"/></g>',
+         f'<g transform="translate(48,45) scale(0.86) translate(-76,-40.5)"><path d="{SEVEN}" fill="#3a0004" stroke="#3a0004" stroke-width="11" stroke-linejoin="round" transform="translate(1.5,3)"/>'
+         f'<path d="{SEVEN}" fill="url(#red7)" stroke="#fff4c0" stroke-width="2.2" stroke-linejoin="round"/></g>',
          f'<path d="{star_path(20, 78, 7, 3)}" fill="url(#goldText)"/>',
          f'<path d="{star_path(76, 78, 7, 3)}" fill="url(#goldText)"/>',
          '<rect x="8" y="8" width="80" height="30" rx="14" fill="url(#gloss)" opacity="0.25"/>']
