@@ -75,9 +75,10 @@ def sparkle(cx, cy, r, op=1.0):
 def lamp(cx, cy, r, on):
     out = ""
     if on:
-        out += f'<circle cx="{cx}" cy="{cy}" r="{r * 2.6:.2f}" fill="url(#lampHalo)"/>'
-    out += f'<circle cx="{cx}" cy="{cy}" r="{r + 1.2:.2f}" fill="#4a2600"/>'
+        out += f'<circle cx="{cx}" cy="{cy}" r="{r * 3.2:.2f}" fill="url(#lampHalo)"/>'
+    out += f'<circle cx="{cx}" cy="{cy}" r="{r + 1.4:.2f}" fill="#4a2600"/>'
     out += f'<circle cx="{cx}" cy="{cy}" r="{r:.2f}" fill="url(#{"lampOn" if on else "lampOff"})"/>'
+    out += f'<circle cx="{cx - r * 0.35:.2f}" cy="{cy - r * 0.4:.2f}" r="{r * 0.28:.2f}" fill="#fff" opacity="{0.95 if on else 0.35}"/>'
     return out
 
 
@@ -501,6 +502,7 @@ def push_button(name, w, h, color, label, pressed):
     ]
     if pressed:
         body.append(f'<rect x="5" y="5" width="{w - 10}" height="{h - 12}" rx="14" fill="none" stroke="#000" stroke-width="3" opacity="0.55"/>')
+        body.append(f'<rect x="9" y="{9 + dy}" width="{w - 18}" height="{cap_h - 2}" rx="11" fill="none" stroke="#fff2a0" stroke-width="2.4" opacity="0.85" filter="url(#lblGlow)"/>')
     cx, cy = w / 2, 8 + dy + cap_h / 2
     if pressed:
         body.append(f'<g filter="url(#lblGlow)" opacity="0.9">{label(cx, cy)}</g>')
@@ -633,6 +635,11 @@ def art_popup_empty():
          # inner soft shadow follows the edges (uniform along their length)
          '<rect x="13" y="13" width="174" height="172" rx="21" fill="none" stroke="#2a0004" stroke-width="10" opacity="0.45"/>',
          '<rect x="22" y="22" width="156" height="154" rx="14" fill="none" stroke="#ffd94f" stroke-width="1.4" opacity="0.75"/>']
+    orn = ('<path d="M30,52 L30,36 Q30,30 36,30 L52,30" fill="none" stroke="url(#gold)" stroke-width="3" stroke-linecap="round"/>'
+           '<path d="M36,46 Q36,36 46,36" fill="none" stroke="#ffd94f" stroke-width="1.4" stroke-linecap="round" opacity="0.8"/>'
+           '<circle cx="30" cy="56" r="2" fill="#ffd94f"/><circle cx="56" cy="30" r="2" fill="#ffd94f"/>')
+    for (tr) in ("", "translate(200,0) scale(-1,1)", "translate(0,198) scale(1,-1)", "translate(200,198) scale(-1,-1)"):
+        b.append(f'<g transform="{tr}">{orn}</g>')
     for (x, y) in ((16, 16), (184, 16), (16, 182), (184, 182)):
         b.append(lamp(x, y, 5.5, True))
     svg("popup_empty", 200, 200, "\n".join(b), defs)
@@ -678,7 +685,7 @@ TITLE_DEFS = """<filter id="tglow" x="-20%" y="-40%" width="140%" height="180%">
 
 def title(name, w, h, s, size, y, sparkles):
     t = f'x="{w / 2}" y="{y}" text-anchor="middle" font-size="{size}" letter-spacing="1" {FONT}'
-    b = [f'<text {t} fill="#ff7a00" filter="url(#tglow)" opacity="0.85">{s}</text>',
+    b = [f'<text {t} fill="#ffb000" stroke="#ff8a00" stroke-width="{size * 0.22:.1f}" stroke-linejoin="round" filter="url(#tglow)" opacity="0.8">{s}</text>',
          f'<text {t} fill="#3a0004" stroke="#3a0004" stroke-width="{size * 0.2:.1f}" stroke-linejoin="round" transform="translate(0,{size * 0.06:.1f})">{s}</text>',
          f'<text {t} fill="#8a2a00" stroke="#5a0008" stroke-width="{size * 0.15:.1f}" stroke-linejoin="round">{s}</text>',
          f'<text {t} fill="url(#goldText)" stroke="#fff4c0" stroke-width="{size * 0.03:.1f}" stroke-linejoin="round">{s}</text>',
