@@ -7,5 +7,5 @@ IMG="$(dirname "$ART")/Images"
 cd "$IMG"
 /usr/bin/montage -background '#808080' -fill white -font DejaVu-Sans-Bold -pointsize 14 \
   -label '%t  %wx%h' $(ls *.png | sort) \
-  -geometry '260x260>+10+10' -tile 6x "$ART/contact-sheet.png"
+  -geometry '260x260>+10+10' -tile 6x -depth 8 "$ART/contact-sheet.png"
 echo "wrote $ART/contact-sheet.png"

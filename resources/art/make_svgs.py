@@ -299,8 +299,8 @@ def art_reel_cover_on():
          '<rect x="6" y="6" width="178" height="258" rx="10" fill="none" stroke="#ffb000" stroke-width="14" filter="url(#bloom)"/>',
          '<rect x="4" y="4" width="182" height="262" rx="9" fill="none" stroke="#ffe680" stroke-width="4" filter="url(#bloom2)"/>',
          '<rect x="3" y="3" width="184" height="264" rx="9" fill="none" stroke="#fffbe0" stroke-width="1.6"/>']
-    for (x, y) in ((4, 4), (186, 4), (4, 266), (186, 266)):
-        b.append(sparkle(x, y, 12, 1))
+    for (x, y) in ((11, 11), (179, 11), (11, 259), (179, 259)):
+        b.append(sparkle(x, y, 10, 1))
     svg("reel_cover_on", 190, 270, "\n".join(b), defs)
 
 
@@ -357,12 +357,12 @@ def art_item_2():
   <stop offset="0" stop-color="#ff6a5a"/><stop offset="0.3" stop-color="#f01020"/>
   <stop offset="0.75" stop-color="#b0000c"/><stop offset="1" stop-color="#6a0006"/></linearGradient>
 <clipPath id="c7"><path d="%s"/></clipPath>""" % SEVEN
-    b = [f'<path d="{SEVEN}" transform="translate(2,3)" fill="#2a0002" opacity="0.45" stroke="#2a0002" stroke-width="8" stroke-linejoin="round"/>',
+    b = ['<g transform="translate(75,41) scale(0.86) translate(-76,-40.5)">', f'<path d="{SEVEN}" transform="translate(2,3)" fill="#2a0002" opacity="0.45" stroke="#2a0002" stroke-width="8" stroke-linejoin="round"/>',
          f'<path d="{SEVEN}" fill="#3a0004" stroke="#3a0004" stroke-width="9" stroke-linejoin="round"/>',
          f'<path d="{SEVEN}" fill="url(#red7)" stroke="url(#gold)" stroke-width="4.5" stroke-linejoin="round"/>',
          f'<g clip-path="url(#c7)"><path d="M36,4 H116 V11 C90,12 70,14 36,15 Z" fill="#fff" opacity="0.45"/></g>',
          '<path d="M62,70 C64,54 72,40 82,30" fill="none" stroke="#ffb0a0" stroke-width="2" stroke-linecap="round" opacity="0.55"/>',
-         sparkle(112, 8, 6)]
+         '</g>', sparkle(112, 10, 6)]
     svg("item_2", SW, SH, "\n".join(b), defs)
 
 
@@ -385,7 +385,7 @@ BAR_DEFS = """<linearGradient id="lacquer" x1="0" y1="0" x2="0" y2="1">
 
 
 def art_item_3():
-    b = [bar_plate(75, 14, 120, 23, 17), bar_plate(75, 40, 120, 23, 17), bar_plate(75, 66, 120, 23, 17)]
+    b = [bar_plate(75, 15, 118, 22, 16.5), bar_plate(75, 40, 118, 22, 16.5), bar_plate(75, 65, 118, 22, 16.5)]
     svg("item_3", SW, SH, "\n".join(b), BAR_DEFS)
 
 
@@ -423,7 +423,7 @@ CHERRY_DEFS = """<radialGradient id="cherryR" cx="0.35" cy="0.3" r="0.75">
 
 
 def art_item_6():
-    svg("item_6", SW, SH, cherries(-1, -1, 1.0), CHERRY_DEFS)
+    svg("item_6", SW, SH, cherries(2.3, 5, 0.92), CHERRY_DEFS)
 
 
 def art_items_on():
