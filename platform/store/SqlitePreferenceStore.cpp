@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sodium.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -34,6 +35,15 @@ struct Failure {
     std::string why;
 };
 
+// SQLite's reports can span lines and carry bytes from the damaged file.
+std::string OneLine(const std::string& text) {
+    std::string line = text.substr(0, 200);
+    for (char& c : line) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    }
+    return line;
+}
+
 bool IsDamage(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
@@ -54,6 +64,7 @@ class Connection {
 
     sqlite3* db = nullptr;
     Stmt read, upsert, remove, list;
+    bool created = false;
 
   private:
     Failure Fail(int rc, const std::string& step) const {
@@ -107,12 +118,16 @@ std::optional<Failure> Connection::Open(const std::string& path, const StoreCiph
     std::vector<std::string> objects;
     if (auto failure = Column("SELECT name FROM sqlite_master", objects)) return failure;
     const Bytes keyCheck = cipher.KeyCheck();
-    if (auto failure = objects.empty() ? Create(keyCheck) : Verify(keyCheck)) return failure;
+    created = objects.empty();
+    if (auto failure = created ? Create(keyCheck) : Verify(keyCheck)) return failure;
 
     std::vector<std::string> check;
     if (auto failure = Column("PRAGMA quick_check", check)) return failure;
     if (check.size() != 1 || check[0] != "ok") {
-        return Failure{Outcome::kDamaged, "integrity check: " + (check.empty() ? "" : check[0])};
+        std::string found;
+        for (size_t i = 0; i < check.size() && i < 2; ++i)
+            found += check[i] + " ";
+        return Failure{Outcome::kDamaged, "integrity check: " + found};
     }
     // A write now finds a file that reads but cannot be written, while it can still be moved.
     if (auto failure = Exec("PRAGMA user_version=1")) return failure;
@@ -207,7 +222,8 @@ struct SqlitePreferenceStore::Impl {
     }
 };
 
-bool SqlitePreferenceStore::Impl::MoveDamaged(const std::string& why) {
+bool SqlitePreferenceStore::Impl::MoveDamaged(const std::string& problem) {
+    const std::string why = OneLine(problem);
     const auto moved = MoveAside(dbPath, "damaged", {"-wal", "-shm"});
     if (!moved) {
         log("PreferenceStore: " + dbPath + " is damaged (" + why +
@@ -221,18 +237,26 @@ bool SqlitePreferenceStore::Impl::MoveDamaged(const std::string& why) {
 
 void SqlitePreferenceStore::Impl::Connect(bool mayMoveAside) {
     for (;;) {
+        struct stat st {};
+        const bool existed = ::stat(dbPath.c_str(), &st) == 0;
         auto failure = conn.Open(dbPath, *cipher);
         if (!failure) {
             persistent = true;
+            if (existed && conn.created) {
+                log("PreferenceStore: " + dbPath + " held no preferences; starting a new store");
+            }
             return;
         }
+        // Moved before closing, as closing deletes a -wal it cannot use.
+        const bool moved =
+            failure->outcome == Outcome::kDamaged && mayMoveAside && MoveDamaged(failure->why);
         conn.Close();
-        if (failure->outcome == Outcome::kDamaged && mayMoveAside && MoveDamaged(failure->why)) {
+        if (moved) {
             mayMoveAside = false;
             continue;
         }
         persistent = false;
-        log("PreferenceStore: cannot keep preferences in " + dbPath + " (" + failure->why +
+        log("PreferenceStore: cannot keep preferences in " + dbPath + " (" + OneLine(failure->why) +
             "); keeping them in memory for this run");
         return;
     }
@@ -241,12 +265,13 @@ void SqlitePreferenceStore::Impl::Connect(bool mayMoveAside) {
 void SqlitePreferenceStore::Impl::OnError(int rc, const std::string& step) {
     const std::string why = step + ": " + sqlite3_errmsg(conn.db);
     if (!IsDamage(rc)) {
-        ReportOnce("#" + step, "PreferenceStore: " + why);
+        ReportOnce("#" + step, "PreferenceStore: " + OneLine(why));
         return;
     }
-    conn.Close();
     persistent = false;
-    if (MoveDamaged(why)) Connect(false);
+    const bool moved = MoveDamaged(why);
+    conn.Close();
+    if (moved) Connect(false);
 }
 
 SqlitePreferenceStore::SqlitePreferenceStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -361,11 +386,12 @@ bool SqlitePreferenceStore::Remove(const std::string& key) {
     bool had = s.memory.erase(key) > 0;
     s.reported.erase(key);
     if (!s.persistent) return had;
+    const Bytes id = s.cipher->Id(key);
     sqlite3_stmt* stmt = s.conn.remove.get();
     int rc;
     {
         ResetOnExit reset{stmt};
-        BindId(stmt, s.cipher->Id(key));
+        BindId(stmt, id);
         rc = sqlite3_step(stmt);
     }
     if (rc == SQLITE_DONE) return had || sqlite3_changes(s.conn.db) > 0;
