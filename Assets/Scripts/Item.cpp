@@ -1,0 +1,61 @@
+#include "Assets/Scripts/Item.h"
+
+#include <cmath>
+#include <string>
+
+#include "Assets/Scripts/Game.h"
+#include "platform/engine/ViewNode.h"
+
+namespace velmora {
+
+float Item::TriangleWave(float t) {
+    return 1.0f - std::fabs(std::fmod(t, 2.0f) - 1.0f);
+}
+
+void Item::RunEffect() {
+    if (_type == 0) return;
+    // A second flash without a stop in between must not stack a second overlay.
+    RemoveCover();
+    auto effect = Game::CreateImage("Effect", "Images/item_" + std::to_string(_type) + "_on",
+                                    {0, 0}, Color{1, 1, 1, 0}, engine::ImageType::Simple);
+    _cover = effect->GetComponent<engine::ImageView>();
+    node()->InsertChild(0, std::move(effect));
+    timerEffect = 0;
+    isRunningEffect = true;
+    isStopRequested = false;
+}
+
+void Item::StopEffect() {
+    if (_type == 0 || !isRunningEffect) return;
+    if (!isStopRequested) {
+        isStopRequested = true;
+        return;
+    }
+    RemoveCover();
+    node()->localScale = {1, 1, 1};
+    timerEffect = 0;
+    isRunningEffect = false;
+}
+
+void Item::Update(float dt) {
+    if (_type == 0 || !isRunningEffect) return;
+    if (isStopRequested && timerEffect > MIN_FLASH_TIME) {
+        StopEffect();
+        return;
+    }
+    timerEffect += dt;
+    float p = TriangleWave(timerEffect / PULSE_TIME);
+    float scale = 1 + SWELL * p;
+    node()->localScale = {scale, scale, 1};
+    if (_cover) _cover->color.a = p;
+}
+
+void Item::RemoveCover() {
+    if (!_cover) return;
+    // Immediate, so the cell never shows two overlays; the engine keeps memory until the frame
+    // ends.
+    _cover->node()->DestroyImmediate();
+    _cover = nullptr;
+}
+
+}  // namespace velmora

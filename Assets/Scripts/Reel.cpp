@@ -1,0 +1,124 @@
+#include "Assets/Scripts/Reel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/engine/ViewNode.h"
+
+namespace velmora {
+
+namespace {
+
+float MoveTowards(float current, float target, float maxDelta) {
+    float d = target - current;
+    if (std::fabs(d) <= maxDelta) return target;
+    return current + std::copysign(maxDelta, d);
+}
+
+}  // namespace
+
+void Reel::InitReel(int i, const Game::Strip& reel, int shift, Game* game) {
+    _index = i;
+    _game = game;
+    items.clear();
+    const int n = static_cast<int>(reel.size());
+    items.reserve(reel.size());
+    for (int k = 0; k < n; ++k) {
+        int p = ((shift - 1 + k) % n + n) % n;
+        std::string name = node()->Name() + "_" + std::to_string(p);
+        auto cell = reel[p] > 0 ? Game::CreateImage(name, "Images/item_" + std::to_string(reel[p]),
+                                                    {0, 0}, engine::ImageType::Simple)
+                                : ViewNode::Make(name);
+        cell->localPosition = {0, (k - 1) * ITEM_HEIGHT, 0};
+        auto* item = cell->AddComponent<Item>();
+        item->SetIndex(p);
+        item->SetType(reel[p]);
+        node()->AddChild(std::move(cell));
+        items.push_back(item);
+    }
+}
+
+void Reel::SpinReel(float delay) {
+    stop_at = -1;
+    StartRoutine(StartReel(delay));
+}
+
+void Reel::StopReel(float delay, int index) {
+    StartRoutine(BreakReel(delay, index));
+}
+
+void Reel::RunEffect() {
+    if (isSpinning || items.size() < 2) return;
+    items[1]->RunEffect();
+}
+
+void Reel::StopEffect() {
+    if (items.size() < 2) return;
+    items[1]->StopEffect();
+}
+
+engine::TimedRoutine Reel::StartReel(float delay) {
+    co_await engine::WaitSeconds{delay};
+    StopEffect();
+    isSpinning = true;
+    speed = START_SPEED;
+}
+
+engine::TimedRoutine Reel::BreakReel(float delay, int index) {
+    co_await engine::WaitSeconds{delay};
+    stop_at = index;
+    const int n = static_cast<int>(items.size());
+    int gap = (index - items[1]->Index() + n) % n;
+    if (onBroke)
+        onBroke(gap, _index);
+    else if (_game)
+        _game->OnReelBroke(gap, _index);
+}
+
+void Reel::Update(float dt) {
+    if (!isSpinning || items.size() < 2) return;
+    const int n = static_cast<int>(items.size());
+    int remaining = stop_at < 0 ? n : (stop_at - items[1]->Index() + n) % n;
+    if (remaining == 0) {
+        Rest();
+        return;
+    }
+    float target = remaining <= 2 ? ARRIVAL_SPEED : FULL_SPEED;
+    speed = MoveTowards(speed, target, ACCELERATION * dt);
+    MoveCells(speed * dt);
+}
+
+void Reel::MoveCells(float s) {
+    const int n = static_cast<int>(items.size());
+    for (int k = 0; k < n; ++k) {
+        float& y = items[k]->node()->localPosition.y;
+        float target = (k - 2) * ITEM_HEIGHT;
+        float d = target - y;
+        if (d == 0) continue;
+        // Never past the target, so the strip advances at most one cell a frame; a negative
+        // step moves away from it, which makes the start's short rise.
+        if (std::fabs(d) <= s)
+            y = target;
+        else
+            y += d > 0 ? s : -s;
+    }
+    if (items[0]->node()->localPosition.y <= -2 * ITEM_HEIGHT) {
+        // Rotating in place keeps the per-frame step free of allocations.
+        std::rotate(items.begin(), items.begin() + 1, items.end());
+        items[n - 1]->node()->localPosition.y = items[n - 2]->node()->localPosition.y + ITEM_HEIGHT;
+    }
+}
+
+void Reel::Rest() {
+    for (size_t k = 0; k < items.size(); ++k)
+        items[k]->node()->localPosition.y = (static_cast<float>(k) - 1) * ITEM_HEIGHT;
+    isSpinning = false;
+    stop_at = -1;
+    if (onStopped)
+        onStopped(_index);
+    else if (_game)
+        _game->OnReelStopped(_index);
+}
+
+}  // namespace velmora

@@ -1,0 +1,58 @@
+// One reel: a column of symbol cells that scrolls down behind a mask and comes to rest on a strip
+// position. It knows nothing of the outcome; its owner starts it, later tells it where to stop,
+// and hears back when the stop command fired and when the reel came to rest.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "Assets/Scripts/Game.h"
+#include "Assets/Scripts/Item.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/TimedRoutine.h"
+
+namespace velmora {
+
+class Reel : public engine::Component {
+  public:
+    static constexpr float ITEM_HEIGHT = 90;
+    static constexpr float ITEM_TIME = 0.03f;   // seconds per cell at full speed
+    static constexpr float START_SPEED = -600;  // a short rise before the reel falls
+    static constexpr float FULL_SPEED = 3000;
+    static constexpr float ARRIVAL_SPEED = 180;
+    static constexpr float ACCELERATION = 6000;
+
+    // Builds the cells once; `shift` is the strip position shown on the payline. `game` may be
+    // null, for a reel that reports only through the hooks below.
+    void InitReel(int i, const Game::Strip& reel, int shift, Game* game);
+    void SpinReel(float delay);
+    void StopReel(float delay, int index);
+    // Flashes the payline cell, only while the reel is at rest.
+    void RunEffect();
+    void StopEffect();
+
+    void Update(float dt) override;
+
+    engine::TimedRoutine StartReel(float delay);
+    engine::TimedRoutine BreakReel(float delay, int index);
+
+    bool isSpinning = false;
+    float speed = 0;  // positive moves the cells down
+    int stop_at = -1;
+    // Screen order from the bottom: items[0] just below the payline, items[1] on it.
+    std::vector<Item*> items;
+
+    // When set, these replace the calls to Game::OnReelBroke / Game::OnReelStopped, so a reel can
+    // run without a Game (tests, benchmarks). Arguments: (gap, reel index) and (reel index).
+    std::function<void(int, int)> onBroke;
+    std::function<void(int)> onStopped;
+
+  private:
+    void MoveCells(float s);
+    void Rest();
+
+    int _index = 0;
+    Game* _game = nullptr;
+};
+
+}  // namespace velmora
