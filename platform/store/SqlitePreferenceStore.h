@@ -1,5 +1,5 @@
 // The game's persistent store: one SQLite file, key names hashed and everything sealed with a
-// per-device key. Damage is moved aside and never stops the game.
+// per-device key. Damage is moved aside and never stops the game. Calls may come from any thread.
 #pragma once
 
 #include <functional>
