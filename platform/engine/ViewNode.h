@@ -77,6 +77,13 @@ class ViewNode {
         AttachComponent(std::move(c));
         return raw;
     }
+    // Adds a component made beforehand, so its fields can be wired before Awake runs.
+    template <class T>
+    T* Attach(std::unique_ptr<T> c) {
+        T* raw = c.get();
+        AttachComponent(std::move(c));
+        return raw;
+    }
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)

@@ -1,0 +1,131 @@
+// Construction, the start-up sequence and the machine's per-frame step.
+#include "Game.h"
+
+#include <charconv>
+
+#include "Blink.h"
+#include "GPGSIds.h"
+#include "Logger.h"
+#include "platform/engine/Random.h"
+#include "platform/gameservices/GameServices.h"
+#include "platform/store/DateTimeText.h"
+#include "platform/store/PreferenceStore.h"
+#include "velmora/Settings.h"
+
+namespace velmora {
+
+using namespace std::chrono_literals;
+
+const char* const Game::PROJECT_ID = settings::kProjectId;
+const char* const Game::APP_ID = settings::kAppId;
+const char* const Game::CROSS_URL = settings::kCrossUrl;
+const char* const Game::REVIEW_URL = settings::kReviewUrl;
+
+const std::array<Game::Strip, Game::REEL_COUNT> Game::STRIPS = {{
+    {1, 0, 6, 0, 4, 0, 5, 0, 3, 0, 2, 0, 5, 0, 2, 0, 3, 0, 4, 0, 5, 0, 3, 0, 2, 0, 4, 0, 6, 0},
+    {1, 0, 5, 0, 3, 0, 4, 0, 2, 0, 6, 0, 4, 0, 5, 0, 3, 0, 2, 0, 4, 0, 2, 0, 3, 0, 6, 0, 5, 0},
+    {1, 0, 4, 0, 2, 0, 6, 0, 3, 0, 5, 0, 3, 0, 4, 0, 2, 0, 5, 0, 6, 0, 3, 0, 5, 0, 4, 0, 2, 0},
+}};
+
+namespace {
+
+// Truth values are only ever written as "True"/"False"; anything else falls back to the default.
+bool ReadBool(PreferenceStore& prefs, const char* key, bool def) {
+    auto text = prefs.Read(key);
+    if (text == "True") return true;
+    if (text == "False") return false;
+    return def;
+}
+
+engine::UtcTime ReadTime(PreferenceStore& prefs, const char* key, engine::UtcTime def) {
+    auto text = prefs.Read(key);
+    if (!text) return def;
+    auto parsed = ParseUtc(*text);
+    return parsed ? *parsed : def;
+}
+
+// "a|b|c", each a strip position; damaged text gives "0|0|0" rather than an index off the strip.
+std::array<int32_t, 3> ReadReel(PreferenceStore& prefs) {
+    std::string text = prefs.GetString("Reel", "0|0|0");
+    std::array<int32_t, 3> out{};
+    const char* p = text.data();
+    const char* end = text.data() + text.size();
+    for (int i = 0; i < 3; ++i) {
+        auto [next, ec] = std::from_chars(p, end, out[i]);
+        bool sepOk = i < 2 ? (next != end && *next == '|') : next == end;
+        if (ec != std::errc() || !sepOk || out[i] < 0 || out[i] >= Game::REEL_LENGTH)
+            return {0, 0, 0};
+        p = next + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+Game::Game(GamePlatform platform) : platform_(platform) {
+    COLOR_GRAY = {100 / 255.f, 90 / 255.f, 90 / 255.f, 1};
+    COLOR_IVORY = {1, 1, 0.75f, 1};
+    achievementID = {GPGSIds::achievement_three_triple_diamonds, GPGSIds::achievement_triple_seven,
+                     GPGSIds::achievement_three_triple_bar, GPGSIds::achievement_three_double_bar,
+                     GPGSIds::achievement_three_single_bar};
+}
+
+void Game::LoadState() {
+    PreferenceStore& prefs = *platform_.prefs;
+    isSound = ReadBool(prefs, "isSound", true);
+    isReview = ReadBool(prefs, "isReview", false);
+
+    engine::UtcTime now = engine::UtcClock::Current().Now();
+    hourly = ReadTime(prefs, "hourly", now + 10min);
+    daily = ReadTime(prefs, "daily", now + 1h);
+    video = ReadTime(prefs, "video", now);
+    prefs.SetString("hourly", FormatUtc(hourly));
+    prefs.SetString("daily", FormatUtc(daily));
+    prefs.SetString("video", FormatUtc(video));
+
+    play_count = prefs.GetInt("PlayCount", 0);
+    _credit = std::max(prefs.GetLong("Credit", 300), int64_t(prefs.GetInt("Credit", 300)));
+
+    bet = prefs.GetInt("Bet", 1);
+    // Only the bet controls set the bet; a stored value outside 1..3 is damage.
+    if (bet < 1 || bet > 3) bet = 1;
+    win = 0;
+    lucky_timer = 0;
+    isSpinning = false;
+    isRunEffect = false;
+    win_type = 0;
+
+    reel = STRIPS;
+    reel_index = ReadReel(prefs);
+    reel_status = {0, 0, 0};
+    reel_item = {0, 0, 0};
+    reel_win = {0, 0, 0};
+}
+
+void Game::Start() {
+    LoadState();
+    InitGameView();
+    if (play_count > 10 && engine::Random::Shared().Range(0, 99) < 50) {
+        // The cross-promotion query starts here once the banner exists.
+    }
+    // The video-ad network starts here (automatic loading on) once it exists.
+    SilentSignIn();
+    // The notification channel, the permission routine and the calendar follow here.
+}
+
+void Game::SilentSignIn() {
+    if (!platform_.gameServices) return;
+    PreferenceStore* prefs = platform_.prefs;
+    platform_.gameServices->Authenticate(false, [prefs](SignInStatus status) {
+        VELMORA_LOG("silent sign-in finished");
+        if (status == SignInStatus::Success) prefs->SetString("Authenticated", "True");
+    });
+}
+
+void Game::Update(float /*dt*/) {
+    if (!isHourly && !isDaily && !isVideo)
+        if (ViewNode* button = freeCredit.Get())
+            if (auto* blink = button->GetComponent<Blink>()) blink->PauseBlink();
+}
+
+}  // namespace velmora

@@ -1,0 +1,202 @@
+// The one controller of the running game: the machine's state, the references to the main screen,
+// the audio channels and the flags that the views set. Its operations live in files by concern:
+// Game.cpp (construction, start-up, every frame), GameSpin.cpp (outcome, payout, the spin chain),
+// GameLayout.cpp (screen metrics and the element factory), GameView.cpp (the main screen),
+// GameDialogs.cpp (alerts and the review request), GameServicesHooks.cpp (leaderboard and
+// achievements).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/AudioChannel.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/ImageView.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/TextView.h"
+#include "platform/engine/UtcClock.h"
+#include "platform/engine/ViewNode.h"
+
+namespace velmora {
+
+class PreferenceStore;
+class GameServices;
+class UrlOpener;
+class Reel;
+class Effect;
+class Number;
+
+using engine::Color;
+using engine::NodeRef;
+using engine::Vec2;
+using engine::Vec3;
+using engine::ViewNode;
+
+// The platform services the game talks to; the scene hands them over, the game never makes them.
+struct GamePlatform {
+    PreferenceStore* prefs = nullptr;
+    GameServices* gameServices = nullptr;  // none: the game runs without game services
+    UrlOpener* urlOpener = nullptr;        // none: links are not opened
+};
+
+class Game : public engine::Component {
+  public:
+    static constexpr const char* PROJECT_NAME = "VELMORA";
+    static constexpr const char* PROJECT_VERSION = "1.3.2";
+    static constexpr const char* COMMON_FONT = "Fonts/Asap-Bold";
+    static constexpr const char* NUMBER_FONT = "Fonts/Digital-7MonoA";
+    static constexpr const char* DEVELOPER_URL = "market://search?q=pub:Quillmere";
+    static const char* const PROJECT_ID;
+    static const char* const APP_ID;
+    static const char* const CROSS_URL;
+    static const char* const REVIEW_URL;
+    static constexpr int HOURLY_REWARD = 50;
+    static constexpr int DAILY_REWARD = 250;
+    static constexpr int VIDEO_REWARD = 30;
+    static constexpr int REEL_COUNT = 3;
+    static constexpr int REEL_LENGTH = 30;
+    static constexpr float ITEM_TIME = 0.03f;
+
+    using Strip = std::array<int32_t, REEL_LENGTH>;
+    static const std::array<Strip, REEL_COUNT> STRIPS;
+
+    explicit Game(GamePlatform platform = {});
+
+    // --- machine state ---
+    int64_t _credit = 0;
+    int32_t bet = 1;
+    int32_t win = 0;
+    int32_t win_type = 0;
+    int32_t play_count = 0;
+    int32_t lucky_timer = 0;
+    bool isSpinning = false;
+    bool isRunEffect = false;
+    std::array<Strip, REEL_COUNT> reel{};
+    std::array<int32_t, REEL_COUNT> reel_index{};
+    std::array<int32_t, REEL_COUNT> reel_item{};
+    std::array<int32_t, REEL_COUNT> reel_win{};
+    std::array<int32_t, REEL_COUNT> reel_status{};
+    std::vector<Reel*> _reels;
+    std::vector<Effect*> _reelCoverEffect;
+    Number* creditNumber = nullptr;
+    engine::TextView* winNumber = nullptr;
+    engine::TextView* betNumber = nullptr;
+    NodeRef freeCredit;
+    bool isSound = true;
+    bool isReview = false;
+    std::array<std::string, 5> achievementID;
+    Color COLOR_GRAY;
+    Color COLOR_IVORY;
+
+    // --- fields of the bonus views, the info view and the cross-promotion banner ---
+    engine::UtcTime hourly{}, daily{}, video{};
+    int64_t ticks = 0;
+    bool isHourly = false, isDaily = false, isVideo = false;
+    bool isFreeView = false, isAdWatched = false;
+    bool isInfoView = false;
+    bool isBanner = false;
+
+    // --- assigned by the scene ---
+    engine::ClipPtr buttonSound, stopSound, winSound, creditSound;
+    std::vector<engine::ClipPtr> reelSound;
+    ViewNode* _canvas = nullptr;
+
+    // --- made on creation ---
+    engine::AudioChannel* audioSource = nullptr;
+    engine::AudioChannel* reelSource = nullptr;
+    Vec2 WIN_SIZE, SAFE_SIZE, SAFE_POSITION;
+    float BANNER_HEIGHT = 100;
+    NodeRef panelBox, statBox, buttonBox, bottomBox;
+
+    // --- engine moments ---
+    void Awake() override;
+    void Start() override;
+    void Update(float dt) override;
+
+    // --- spin outcome and payout ---
+    void StartSpin();
+    void GetWin(const std::array<int32_t, REEL_COUNT>& items, int32_t bet);
+    int32_t GetWin(int32_t a, int32_t p);                            // two triple diamonds
+    int32_t GetWin(int32_t a, int32_t b, std::array<int32_t, 2> p);  // one triple diamond
+    void UpdateResult();
+    // StartSpin's guard, and its draw of luck, stops and payline; the simulator shares them.
+    bool CanStartSpin() const { return _credit > 0 && _credit >= bet && !isSpinning; }
+    int DrawOutcome();  // returns the spin's chance: 65 in a lucky streak, else 35
+
+    // --- spin sequencing ---
+    void SpinReels();
+    void OnReelBroke(int gap, int index);
+    void OnReelStopped(int index);
+    void StopSpin();
+    engine::TimedRoutine RunEffect(int type);
+    void OnNumberAnimationEnded();
+    void OnMaxBet();
+    void OnBetOne();
+    void PlaySound(const engine::ClipPtr& clip, float delay);
+
+    // --- screen metrics and the element factory ---
+    void OnBannerHeight(float pixels);
+    void AdjustLayout();
+    // The vertical layout of the main screen's boxes for the machine top T.
+    struct BoxLayout {
+        float g, panelY, statY, buttonY, bottomH, bottomY;
+    };
+    BoxLayout LayoutBoxes(float T) const;
+    static std::unique_ptr<ViewNode> CreateImage(const std::string& name, const std::string& file,
+                                                 Vec2 size, Color color, engine::ImageType type);
+    static std::unique_ptr<ViewNode> CreateImage(const std::string& name, const std::string& file,
+                                                 Vec2 size, engine::ImageType type);
+    static std::unique_ptr<ViewNode> CreateImage(const std::string& name, engine::SpritePtr sprite,
+                                                 Vec2 size, Color color, engine::ImageType type);
+    static std::unique_ptr<ViewNode> CreateImage(const std::string& name, engine::SpritePtr sprite,
+                                                 Vec2 size, engine::ImageType type);
+    static std::unique_ptr<ViewNode> CreateButton(const std::string& name, const std::string& file,
+                                                  Vec2 size, std::function<void()> callback,
+                                                  const std::string& pressed,
+                                                  const std::string& disabled);
+    static std::unique_ptr<ViewNode> CreateLabel(const std::string& name, const std::string& font,
+                                                 const std::string& label, int font_size,
+                                                 Color color, Vec2 label_size,
+                                                 engine::TextAnchor anchor, float line_space);
+    static std::unique_ptr<ViewNode> CreateLabel(const std::string& name, const std::string& font,
+                                                 const std::string& label, int font_size,
+                                                 Color color, bool bestFit,
+                                                 engine::TextAnchor anchor, float line_space);
+    static std::string Language();
+
+    // --- the main screen ---
+    void InitGameView();
+    void OnFreeCredits();
+    void ShowFreeCredits() {}  // the free-credits view comes with the bonus timers
+    void ShowInfo() {}         // the info view comes with the ads and notifications
+
+    // --- dialogs ---
+    void ShowAlert(const std::string& title, const std::string& body, const std::string& ok,
+                   std::function<void()> callback, const std::string& icon);
+    void ShowConfirm(const std::string& title, const std::string& body, const std::string& cancel,
+                     const std::string& confirm, std::function<void(bool)> callback,
+                     const std::string& icon);
+    void ShowReviewAlert(bool show);
+    void OnReview();
+
+    // --- game services ---
+    void OnLeaderBoard();
+    void OnAchievement();
+
+    // Number formats shown to the player: "N0" and "{0:#,###0}" (both group thousands).
+    static std::string FormatN0(int64_t v);
+
+    const GamePlatform& Platform() const { return platform_; }
+
+  private:
+    void LoadState();
+    void SilentSignIn();
+    GamePlatform platform_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,211 @@
+// Screen metrics, the banner-height estimate and re-layout, and the element factory through which
+// every view is built.
+#include <algorithm>
+#include <cmath>
+
+#include "Game.h"
+#include "platform/engine/ButtonView.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/Time.h"
+
+namespace velmora {
+
+using engine::ImageType;
+using engine::ImageView;
+using engine::Screen;
+using engine::TextView;
+
+namespace {
+// Screen pixels per layout unit is 1/a; a fits the 640 x 1136 design into the safe area.
+float FitFactor(const Screen& s) {
+    return s.safeW / s.safeH > 0.5633803f ? 1136.0f / s.safeH : 640.0f / s.safeW;
+}
+
+}  // namespace
+
+// Three boxes of 294, 90 and 93 units stacked below T - 500 with four equal gaps, above the banner.
+Game::BoxLayout Game::LayoutBoxes(float T) const {
+    float H = WIN_SIZE.y, P = SAFE_POSITION.y, S = SAFE_SIZE.y, B = BANNER_HEIGHT;
+    BoxLayout l;
+    l.g = ((H / 2 + T - 500 - B) - (H / 2 + P - S / 2) - 294 - 90 - 93) / 4;
+    l.panelY = T - 500 - l.g - 147;
+    l.statY = T - 500 - 2 * l.g - 294 - 45;
+    l.buttonY = T - 500 - 3 * l.g - 294 - 90 - 46.5f;
+    l.bottomH = l.g / 2 + B + (H / 2 + P - S / 2);
+    l.bottomY = l.bottomH / 2 - H / 2;
+    return l;
+}
+
+void Game::Awake() {
+    const Screen& s = Screen::Current();
+    float a = FitFactor(s);
+    SAFE_SIZE = {s.safeW * a, s.safeH * a};
+    WIN_SIZE = {s.width * a, s.height * a};
+    SAFE_POSITION = Vec2{s.safeX * a, s.safeY * a} - (WIN_SIZE - SAFE_SIZE) * 0.5f;
+    engine::Time::targetFrameRate = 60;
+    BANNER_HEIGHT = std::max(100.0f, std::min(a * s.dpi * 90 / 160, WIN_SIZE.y * 0.15f));
+    // The advertising component's InitAds(OnBannerHeight) belongs here once ads exist.
+
+    audioSource = node()->AddComponent<engine::AudioChannel>();
+    reelSource = node()->AddComponent<engine::AudioChannel>();
+    reelSource->SetVolume(0.5f);
+    reelSource->loop = true;
+    if (!reelSound.empty()) reelSource->clip = reelSound[0];
+}
+
+void Game::OnBannerHeight(float pixels) {
+    BANNER_HEIGHT = WIN_SIZE.y * (pixels / float(Screen::Current().height)) + 5;
+    AdjustLayout();
+}
+
+void Game::AdjustLayout() {
+    BoxLayout l = LayoutBoxes(SAFE_POSITION.y + 568);
+    if (ViewNode* n = panelBox.Get()) n->localPosition = {0, l.panelY, 0};
+    if (ViewNode* n = statBox.Get()) n->localPosition = {0, l.statY, 0};
+    if (ViewNode* n = buttonBox.Get()) n->localPosition = {0, l.buttonY, 0};
+    if (ViewNode* n = bottomBox.Get()) {
+        n->size = {606, l.bottomH};
+        n->localPosition = {0, l.bottomY, 0};
+    }
+}
+
+std::unique_ptr<ViewNode> Game::CreateImage(const std::string& name, const std::string& file,
+                                            Vec2 size, Color color, ImageType type) {
+    auto node = ViewNode::Make(name);
+    auto* image = node->AddComponent<ImageView>();
+    if (!file.empty()) image->sprite = engine::Resources::LoadSprite(file);
+    if (size.SqrMagnitude() < 9.9999994e-11f) {
+        image->SetNativeSize();
+    } else {
+        node->size = size;
+        image->type = type;
+    }
+    image->color = color;
+    return node;
+}
+
+std::unique_ptr<ViewNode> Game::CreateImage(const std::string& name, const std::string& file,
+                                            Vec2 size, ImageType type) {
+    return CreateImage(name, file, size, Color::White(), type);
+}
+
+std::unique_ptr<ViewNode> Game::CreateImage(const std::string& name, engine::SpritePtr sprite,
+                                            Vec2 size, Color color, ImageType type) {
+    auto node = ViewNode::Make(name);
+    auto* image = node->AddComponent<ImageView>();
+    if (sprite) image->sprite = std::move(sprite);
+    if (size.SqrMagnitude() < 9.9999994e-11f)
+        image->SetNativeSize();
+    else
+        node->size = size;
+    image->type = type;
+    image->color = color;
+    return node;
+}
+
+std::unique_ptr<ViewNode> Game::CreateImage(const std::string& name, engine::SpritePtr sprite,
+                                            Vec2 size, ImageType type) {
+    return CreateImage(name, std::move(sprite), size, Color::White(), type);
+}
+
+std::unique_ptr<ViewNode> Game::CreateButton(const std::string& name, const std::string& file,
+                                             Vec2 size, std::function<void()> callback,
+                                             const std::string& pressed,
+                                             const std::string& disabled) {
+    auto node = ViewNode::Make(name);
+    auto* image = node->AddComponent<ImageView>();
+    if (!file.empty()) image->sprite = engine::Resources::LoadSprite(file);
+    if (size.SqrMagnitude() < 9.9999994e-11f) {
+        image->SetNativeSize();
+    } else {
+        node->size = size;
+        image->type = ImageType::Sliced;
+    }
+    auto* button = node->AddComponent<engine::ButtonView>();
+    button->targetGraphic = image;
+    if (callback) button->AddListener(std::move(callback));
+    if (!pressed.empty() || !disabled.empty()) {
+        if (!pressed.empty())
+            button->spriteState.pressedSprite = engine::Resources::LoadSprite(pressed);
+        if (!disabled.empty())
+            button->spriteState.disabledSprite = engine::Resources::LoadSprite(disabled);
+        button->transition = engine::ButtonView::Transition::SpriteSwap;
+    }
+    return node;
+}
+
+namespace {
+std::unique_ptr<ViewNode> MakeLabel(const std::string& name, const std::string& font,
+                                    const std::string& label, Color color,
+                                    engine::TextAnchor anchor, float line_space, TextView*& text) {
+    auto node = ViewNode::Make(name);
+    text = node->AddComponent<TextView>();
+    text->font = engine::Resources::LoadFont(font);
+    text->text = label;
+    text->color = color;
+    text->alignment = anchor;
+    text->lineSpacing = line_space;
+    text->raycastTarget = false;
+    return node;
+}
+}  // namespace
+
+std::unique_ptr<ViewNode> Game::CreateLabel(const std::string& name, const std::string& font,
+                                            const std::string& label, int font_size, Color color,
+                                            Vec2 label_size, engine::TextAnchor anchor,
+                                            float line_space) {
+    TextView* text = nullptr;
+    auto node = MakeLabel(name, font, label, color, anchor, line_space, text);
+    if (font_size > 0) text->fontSize = text->maxSize = font_size;
+    text->bestFit = true;
+    node->size = label_size;
+    return node;
+}
+
+std::unique_ptr<ViewNode> Game::CreateLabel(const std::string& name, const std::string& font,
+                                            const std::string& label, int font_size, Color color,
+                                            bool bestFit, engine::TextAnchor anchor,
+                                            float line_space) {
+    TextView* text = nullptr;
+    auto node = MakeLabel(name, font, label, color, anchor, line_space, text);
+    if (font_size > 0) text->fontSize = text->maxSize = font_size;
+    text->bestFit = font_size > 0 ? bestFit : true;
+    return node;
+}
+
+std::string Game::Language() {
+    static const std::pair<const char*, const char*> kCodes[] = {{"Arabic", "ar"},
+                                                                 {"Chinese", "zh"},
+                                                                 {"ChineseSimplified", "zh"},
+                                                                 {"ChineseTraditional", "tw"},
+                                                                 {"French", "fr"},
+                                                                 {"German", "de"},
+                                                                 {"Indonesian", "id"},
+                                                                 {"Italian", "it"},
+                                                                 {"Japanese", "ja"},
+                                                                 {"Korean", "ko"},
+                                                                 {"Portuguese", "pt"},
+                                                                 {"Russian", "ru"},
+                                                                 {"Spanish", "es"},
+                                                                 {"Thai", "th"},
+                                                                 {"Turkish", "tr"},
+                                                                 {"Vietnamese", "vi"}};
+    const std::string& lang = Screen::Current().language;
+    for (auto& [name, code] : kCodes)
+        if (lang == name) return code;
+    return "en";
+}
+
+std::string Game::FormatN0(int64_t v) {
+    uint64_t magnitude = v < 0 ? uint64_t(-(v + 1)) + 1 : uint64_t(v);
+    std::string digits = std::to_string(magnitude);
+    std::string out;
+    int n = int(digits.size());
+    for (int i = 0; i < n; ++i) {
+        out += digits[i];
+        if ((n - i - 1) % 3 == 0 && i + 1 < n) out += ',';
+    }
+    return v < 0 ? "-" + out : out;
+}
+
+}  // namespace velmora

@@ -1,0 +1,154 @@
+// The main screen, built once before the first frame.
+#include "Blink.h"
+#include "Effect.h"
+#include "Game.h"
+#include "Number.h"
+#include "Reel.h"
+#include "platform/engine/Outline.h"
+#include "platform/engine/RectClip.h"
+
+namespace velmora {
+
+using engine::ImageType;
+using engine::TextAnchor;
+
+namespace {
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kDim{100 / 255.f, 90 / 255.f, 90 / 255.f, 0.5f};
+constexpr Color kDarkRed{150 / 255.f, 0, 0, 1};
+constexpr Color kCoverGrey{0.8f, 0.8f, 0.8f, 1};
+
+ViewNode* Place(ViewNode* parent, std::unique_ptr<ViewNode> node, Vec2 at) {
+    ViewNode* n = parent->AddChild(std::move(node));
+    n->localPosition = {at.x, at.y, 0};
+    return n;
+}
+
+// A digit display: the unlit "8"s behind, the lit value, and its caption.
+engine::TextView* AddCounter(ViewNode* plate, const char* unlit, const std::string& value,
+                             const char* caption, Vec2 digitsSize, TextAnchor align) {
+    Place(plate, Game::CreateLabel("", Game::NUMBER_FONT, unlit, 45, kDim, digitsSize, align, 1),
+          {0, 5});
+    ViewNode* lit = Place(
+        plate, Game::CreateLabel("", Game::NUMBER_FONT, value, 45, kRed, digitsSize, align, 1),
+        {0, 5});
+    lit->AddComponent<engine::Outline>()->effectColor = kDarkRed;
+    Place(plate,
+          Game::CreateLabel("", Game::COMMON_FONT, caption, 25, kWhite, Vec2{200, 100},
+                            TextAnchor::MiddleCenter, 1),
+          {0, 40});
+    return lit->GetComponent<engine::TextView>();
+}
+}  // namespace
+
+void Game::InitGameView() {
+    if (!_canvas) return;
+    float H = WIN_SIZE.y, P = SAFE_POSITION.y;
+
+    ViewNode* gameView = Place(
+        _canvas, CreateImage("GameView", "Images/pattern", WIN_SIZE, kWhite, ImageType::Tiled),
+        {0, 0});
+
+    engine::SpritePtr bg = engine::Resources::LoadSprite("Images/bg");
+    float w = bg ? float(bg->width) : 640.0f;
+    int half = bg ? bg->height / 2 : 568;
+    float T = P + float(half);
+    float M = H / 2 + P + float(half);
+    Place(gameView, CreateImage("Machine", bg, Vec2{w, M}, kWhite, ImageType::Sliced),
+          {0, M / 2 - H / 2});
+
+    Place(gameView,
+          CreateButton(
+              "", "Images/bt_setting", {0, 0}, [this] { ShowInfo(); }, "", ""),
+          {SAFE_POSITION.x + SAFE_SIZE.x / 2 - 50, P + SAFE_SIZE.y / 2 - 50});
+
+    BoxLayout l = LayoutBoxes(T);
+    ViewNode* panel = Place(
+        gameView, CreateImage("Panel Box", "Images/reelBox", {604, 294}, kWhite, ImageType::Sliced),
+        {0, l.panelY});
+    panelBox = panel;
+
+    _reels.clear();
+    for (int i = 0; i < REEL_COUNT; ++i) {
+        auto window = CreateImage("Panel", "Images/reel", {0, 0}, kWhite, ImageType::Simple);
+        window->AddComponent<engine::RectClip>();
+        ViewNode* win = Place(panel, std::move(window), {200.0f * i - 200, 0});
+        auto reelNode = ViewNode::Make("Reel_" + std::to_string(i));
+        Reel* r = reelNode->AddComponent<Reel>();
+        r->InitReel(i, reel[i], reel_index[i], this);
+        reelNode->size = {200, 200};
+        Place(win, std::move(reelNode), {0, 0});
+        _reels.push_back(r);
+    }
+
+    _reelCoverEffect.clear();
+    for (int i = 0; i < REEL_COUNT; ++i) {
+        ViewNode* cover = Place(panel,
+                                CreateImage("ReelCover_" + std::to_string(i), "Images/reel_cover",
+                                            {0, 0}, kCoverGrey, ImageType::Simple),
+                                {200.0f * i - 200, 0});
+        _reelCoverEffect.push_back(cover->AddComponent<Effect>());
+    }
+    Place(panel, CreateImage("Payline", "Images/line_0", {0, 0}, kWhite, ImageType::Simple),
+          {0, 0});
+
+    ViewNode* stats = Place(gameView, ViewNode::Make("Stat Box"), {0, l.statY});
+    statBox = stats;
+
+    ViewNode* betPlate =
+        Place(stats, CreateImage("Bet", "Images/number_bg", {74, 55}, kWhite, ImageType::Sliced),
+              {240, -12});
+    betNumber =
+        AddCounter(betPlate, "8", FormatN0(bet), "BET", {40, 100}, TextAnchor::MiddleCenter);
+
+    ViewNode* winPlate =
+        Place(stats, CreateImage("Win", "Images/number_bg", {150, 55}, kWhite, ImageType::Sliced),
+              {90, -12});
+    winNumber = AddCounter(winPlate, "8,888", FormatN0(win), "WINNINGS", {100, 100},
+                           TextAnchor::MiddleRight);
+    winNumber->fontSize = 45;
+
+    ViewNode* creditPlate = Place(
+        stats, CreateImage("Credit", "Images/number_bg", {254, 55}, kWhite, ImageType::Sliced),
+        {-150, -12});
+    engine::TextView* creditText =
+        AddCounter(creditPlate, "888,888,888", "", "CREDITS", {210, 100}, TextAnchor::MiddleRight);
+    creditNumber = creditText->node()->AddComponent<Number>();
+    creditNumber->SetNumber(_credit);
+    creditNumber->SetAudio([this] { PlaySound(creditSound, 0); });
+
+    ViewNode* buttons = Place(gameView, ViewNode::Make("Button Box"), {0, l.buttonY});
+    buttonBox = buttons;
+    struct ButtonDef {
+        const char* sprite;
+        const char* pressed;
+        float x;
+        std::function<void()> onClick;
+    };
+    ButtonDef defs[] = {
+        {"Images/bt_spin", "Images/bt_spin_on", 220, [this] { StartSpin(); }},
+        {"Images/bt_betmax", "Images/bt_betmax_on", 100, [this] { OnMaxBet(); }},
+        {"Images/bt_betone", "Images/bt_betone_on", -10, [this] { OnBetOne(); }},
+        {"Images/bt_leader", "Images/bt_leader_on", -120, [this] { OnLeaderBoard(); }},
+        {"Images/bt_free", "Images/bt_free_on", -230, [this] { OnFreeCredits(); }},
+    };
+    ViewNode* freeButton = nullptr;
+    for (auto& d : defs)
+        freeButton =
+            Place(buttons, CreateButton("", d.sprite, {0, 0}, d.onClick, d.pressed, ""), {d.x, 0});
+    freeButton->AddComponent<Blink>()->StartBlink("Images/bt_free_fire");
+
+    bottomBox = Place(gameView,
+                      CreateImage("Bottom Banner", "Images/bottomBox", {606, l.bottomH}, kWhite,
+                                  ImageType::Sliced),
+                      {0, l.bottomY});
+    freeCredit = freeButton;
+}
+
+void Game::OnFreeCredits() {
+    PlaySound(buttonSound, 0);
+    ShowFreeCredits();
+}
+
+}  // namespace velmora

@@ -1,0 +1,135 @@
+// A game on a scene driven by hand: memory store, manual UTC clock, recorded sounds and links.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "Assets/Scripts/Game.h"
+#include "platform/engine/AudioChannel.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/UtcClock.h"
+#include "platform/store/DateTimeText.h"
+#include "platform/store/MemoryPreferenceStore.h"
+#include "platform/web/UrlOpener.h"
+
+namespace testing_game {
+
+// Remembers the order of writes.
+struct RecordingStore : velmora::MemoryPreferenceStore {
+    std::vector<std::string> writes;
+    void Write(const std::string& key, const std::string& value) override {
+        writes.push_back(key);
+        MemoryPreferenceStore::Write(key, value);
+    }
+};
+
+// Answers Range with queued values while it has them, else draws for real.
+struct ScriptedRandom : engine::Random {
+    std::deque<int> next;
+    std::vector<std::pair<int, int>> asked;
+    using Random::Random;
+    int Range(int a, int b) override {
+        asked.push_back({a, b});
+        if (next.empty()) return Random::Range(a, b);
+        int v = next.front();
+        next.pop_front();
+        return v;
+    }
+};
+
+struct RecordingAudio : engine::AudioDevice {
+    std::vector<std::string> played;  // "shot:PATH", "play:PATH", "stop"
+    int channels = 0;
+    int OpenChannel() override { return channels++; }
+    void CloseChannel(int) override {}
+    void Play(int, const engine::AudioClip& c, float, bool) override {
+        played.push_back("play:" + c.path);
+    }
+    void Stop(int) override { played.push_back("stop"); }
+    void SetVolume(int, float) override {}
+    void PlayOneShot(const engine::AudioClip& c, float) override {
+        played.push_back("shot:" + c.path);
+    }
+    void PauseAll(bool) override {}
+};
+
+struct RecordingOpener : velmora::UrlOpener {
+    std::vector<std::string> opened;
+    std::vector<std::string>* journal = nullptr;
+    bool Open(const std::string& link) override {
+        opened.push_back(link);
+        if (journal) journal->push_back("open:" + link);
+        return true;
+    }
+};
+
+inline engine::UtcTime Utc(const char* text) {
+    return *velmora::ParseUtc(text);
+}
+
+class GameFixture : public ::testing::Test {
+  protected:
+    RecordingStore prefs;
+    engine::ManualUtcClock clock{Utc("2026-12-23T04:00:00.0000000Z")};
+    ScriptedRandom random{1234};
+    RecordingAudio audio;
+    RecordingOpener opener;
+    engine::FrameLoop loop;
+    velmora::Game* game = nullptr;
+    engine::ViewNode* canvas = nullptr;
+    velmora::GamePlatform platform;
+
+    GameFixture() {
+        engine::Resources::SetRoot(VELMORA_SOURCE_DIR "/resources");
+        engine::Screen::Current() = engine::Screen{};
+        engine::UtcClock::SetCurrent(&clock);
+        engine::Random::SetShared(&random);
+        engine::AudioDevice::SetCurrent(&audio);
+        platform.prefs = &prefs;
+        platform.urlOpener = &opener;
+    }
+    ~GameFixture() override {
+        engine::UtcClock::SetCurrent(nullptr);
+        engine::Random::SetShared(nullptr);
+        engine::AudioDevice::SetCurrent(nullptr);
+    }
+
+    // Builds the scene; withView puts the main screen on a canvas. Runs the first frame.
+    void StartGame(bool withView = true) {
+        auto g = std::make_unique<velmora::Game>(platform);
+        g->buttonSound = engine::Resources::LoadClip("Sounds/button");
+        g->stopSound = engine::Resources::LoadClip("Sounds/stop");
+        g->winSound = engine::Resources::LoadClip("Sounds/win");
+        g->creditSound = engine::Resources::LoadClip("Sounds/credit");
+        for (int i = 0; i < 4; ++i)
+            g->reelSound.push_back(engine::Resources::LoadClip("Sounds/reel_" + std::to_string(i)));
+        engine::ViewNode* gameNode = loop.AddRoot(engine::ViewNode::Make("Game"));
+        if (withView) {
+            canvas = loop.AddRoot(engine::ViewNode::Make("_canvas"));
+            g->_canvas = canvas;
+        }
+        game = gameNode->Attach(std::move(g));
+        Step();
+    }
+
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            loop.Step(1 / 60.f);
+            clock.Advance(1 / 60.0);
+        }
+    }
+    // Steps until cond holds; returns the frames taken, or -1 after the limit.
+    template <class F>
+    int StepUntil(F cond, int limit = 2000) {
+        for (int i = 1; i <= limit; ++i) {
+            Step();
+            if (cond()) return i;
+        }
+        return -1;
+    }
+};
+
+}  // namespace testing_game

@@ -1,0 +1,111 @@
+#include "Assets/Scripts/GPGSIds.h"
+#include "GameFixture.h"
+
+using namespace testing_game;
+using namespace std::chrono_literals;
+
+using GameState = GameFixture;
+
+TEST_F(GameState, FirstRunStartsWithDefaultsAndStoresTheBonusTimes) {
+    StartGame(false);
+    EXPECT_EQ(game->_credit, 300);
+    EXPECT_EQ(game->bet, 1);
+    EXPECT_EQ(game->reel_index, (std::array<int32_t, 3>{0, 0, 0}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(game->reel[i][game->reel_index[i]], 1);  // triple diamonds
+    engine::UtcTime start = Utc("2026-12-23T04:00:00.0000000Z");
+    EXPECT_EQ(prefs.Read("hourly"), velmora::FormatUtc(start + 10min));
+    EXPECT_EQ(prefs.Read("daily"), velmora::FormatUtc(start + 1h));
+    EXPECT_EQ(prefs.Read("video"), velmora::FormatUtc(start));
+    EXPECT_TRUE(game->isSound);
+    EXPECT_FALSE(game->isReview);
+    EXPECT_EQ(game->achievementID[1], velmora::GPGSIds::achievement_triple_seven);
+}
+
+TEST_F(GameState, StoredValuesAreLoadedAndDamagedOnesFallBackToTheirDefaults) {
+    struct Case {
+        const char* key;
+        const char* stored;
+        std::function<void(velmora::Game&)> check;
+    } cases[] = {
+        {"Credit", "5000000000", [](auto& g) { EXPECT_EQ(g._credit, 5000000000LL); }},
+        {"Credit", "0", [](auto& g) { EXPECT_EQ(g._credit, 0); }},
+        {"Credit", "12abc", [](auto& g) { EXPECT_EQ(g._credit, 300); }},
+        {"Credit", "", [](auto& g) { EXPECT_EQ(g._credit, 300); }},
+        {"Bet", "3", [](auto& g) { EXPECT_EQ(g.bet, 3); }},
+        {"Bet", "7", [](auto& g) { EXPECT_EQ(g.bet, 1); }},
+        {"PlayCount", "41", [](auto& g) { EXPECT_EQ(g.play_count, 41); }},
+        {"PlayCount", "x", [](auto& g) { EXPECT_EQ(g.play_count, 0); }},
+        {"Reel", "4|17|29",
+         [](auto& g) {
+             EXPECT_EQ(g.reel_index, (std::array<int32_t, 3>{4, 17, 29}));
+         }},
+        {"Reel", "4|17",
+         [](auto& g) {
+             EXPECT_EQ(g.reel_index, (std::array<int32_t, 3>{0, 0, 0}));
+         }},
+        {"Reel", "4|17|30",
+         [](auto& g) {
+             EXPECT_EQ(g.reel_index, (std::array<int32_t, 3>{0, 0, 0}));
+         }},
+        {"Reel", "4| 17|2",
+         [](auto& g) {
+             EXPECT_EQ(g.reel_index, (std::array<int32_t, 3>{0, 0, 0}));
+         }},
+        {"isSound", "False", [](auto& g) { EXPECT_FALSE(g.isSound); }},
+        {"isSound", "false", [](auto& g) { EXPECT_TRUE(g.isSound); }},
+        {"isReview", "True", [](auto& g) { EXPECT_TRUE(g.isReview); }},
+        {"hourly", "2027-01-01T00:00:00.0000000Z",
+         [](auto& g) { EXPECT_EQ(g.hourly, Utc("2027-01-01T00:00:00.0000000Z")); }},
+        {"hourly", "tomorrow",
+         [](auto& g) { EXPECT_EQ(g.hourly, Utc("2026-12-23T04:10:00.0000000Z")); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.stored);
+        RecordingStore store;
+        store.Write(c.key, c.stored);
+        velmora::Game g({&store, nullptr, nullptr});
+        engine::FrameLoop l;
+        auto* node = l.AddRoot(engine::ViewNode::Make("Game"));
+        auto* attached =
+            node->Attach(std::make_unique<velmora::Game>(velmora::GamePlatform{&store}));
+        l.Step(1 / 60.f);
+        c.check(*attached);
+    }
+}
+
+TEST_F(GameState, DamagedBonusTimeIsRewrittenInTheStoredForm) {
+    prefs.Write("daily", "garbage");
+    StartGame(false);
+    EXPECT_EQ(prefs.Read("daily"), "2026-12-23T05:00:00.0000000Z");
+}
+
+TEST_F(GameState, UpdateResultStoresInOrderAndAddsToTheTotalOfWins) {
+    prefs.SetLong("WinAll", 1200);
+    prefs.SetInt("PlayCount", 28);
+    StartGame(false);
+    prefs.writes.clear();
+    game->reel_index = {4, 17, 29};
+    game->win = 30;
+    game->bet = 2;
+    game->_credit = 100;
+    game->UpdateResult();
+    EXPECT_EQ(prefs.writes,
+              (std::vector<std::string>{"Credit", "WinAll", "Bet", "PlayCount", "Reel"}));
+    EXPECT_EQ(prefs.GetLong("Credit", 0), 130);
+    EXPECT_EQ(prefs.GetLong("WinAll", 0), 1230);
+    EXPECT_EQ(prefs.GetInt("Bet", 0), 2);
+    EXPECT_EQ(prefs.GetInt("PlayCount", 0), 29);
+    EXPECT_EQ(prefs.Read("Reel"), "4|17|29");
+}
+
+TEST_F(GameState, TotalOfWinsBeyondThirtyTwoBitsKeepsGrowing) {
+    prefs.Write("WinAll", "5000000000");
+    StartGame(false);
+    game->win = 30;
+    game->UpdateResult();
+    EXPECT_EQ(prefs.Read("WinAll"), "5000000030");
+    game->win = 0;
+    game->UpdateResult();
+    EXPECT_EQ(prefs.Read("WinAll"), "5000000030");  // rewritten, unchanged by a loss
+}

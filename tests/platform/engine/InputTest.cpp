@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/ButtonView.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/RectClip.h"
+
+using namespace engine;
+
+namespace {
+struct Input : ::testing::Test {
+    FrameLoop loop;
+    ViewNode* canvas = loop.AddRoot(ViewNode::Make("_canvas"));
+    int clicks = 0;
+
+    ButtonView* MakeButton(ViewNode* parent, Vec2 at, Vec2 size) {
+        ViewNode* n = parent->AddChild(ViewNode::Make("button"));
+        n->localPosition = {at.x, at.y, 0};
+        n->size = size;
+        n->AddComponent<ImageView>();
+        auto* b = n->AddComponent<ButtonView>();
+        b->AddListener([this] { ++clicks; });
+        return b;
+    }
+};
+}  // namespace
+
+TEST_F(Input, TapOnAButtonCallsItsHandlerOnce) {
+    MakeButton(canvas, {100, 50}, {80, 40});
+    loop.Tap({110, 60});
+    loop.Step(1 / 60.f);
+    EXPECT_EQ(clicks, 1);
+    loop.Tap({300, 300});
+    loop.Step(1 / 60.f);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Input, FullScreenBackdropBlocksEverythingBeneath) {
+    MakeButton(canvas, {0, 0}, {80, 40});
+    ViewNode* backdrop = canvas->AddChild(ViewNode::Make("Confirm"));
+    backdrop->size = {640, 1136};
+    backdrop->AddComponent<ImageView>()->color = {0, 0, 0, 0.5f};
+    loop.Tap({0, 0});
+    loop.Step(1 / 60.f);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(Input, OverlayTakesEveryTouchWhileItShowsSomething) {
+    MakeButton(canvas, {0, 0}, {80, 40});
+    ViewNode* prompt = loop.Overlay()->AddChild(ViewNode::Make("prompt"));
+    prompt->size = {10, 10};
+    loop.Tap({0, 0});
+    loop.Step(1 / 60.f);
+    EXPECT_EQ(clicks, 0);
+    prompt->active = false;
+    loop.Tap({0, 0});
+    loop.Step(1 / 60.f);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Input, PressedButtonShowsItsPressedSpriteUntilRelease) {
+    ButtonView* b = MakeButton(canvas, {0, 0}, {80, 40});
+    auto pressed = Sprite::FromPixels(2, 2, std::vector<uint8_t>(16, 255));
+    b->transition = ButtonView::Transition::SpriteSwap;
+    b->spriteState.pressedSprite = pressed;
+    loop.PointerDown({0, 0});
+    loop.Step(1 / 60.f);
+    EXPECT_EQ(b->targetGraphic->ShownSprite(), pressed.get());
+    loop.PointerUp({0, 0});
+    loop.Step(1 / 60.f);
+    EXPECT_EQ(b->targetGraphic->ShownSprite(), nullptr);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Input, ReleaseOutsideTheButtonIsNoClick) {
+    MakeButton(canvas, {0, 0}, {80, 40});
+    loop.PointerDown({0, 0});
+    loop.PointerUp({200, 0});
+    loop.Step(1 / 60.f);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(Input, HitTestFollowsRotationScaleAndClip) {
+    ViewNode* window = canvas->AddChild(ViewNode::Make("window"));
+    window->size = {100, 100};
+    window->AddComponent<RectClip>();
+    ButtonView* inside = MakeButton(window, {0, 80}, {40, 100});  // half outside the window
+    (void)inside;
+    loop.Tap({0, 70});  // outside the clip
+    loop.Step(1 / 60.f);
+    EXPECT_EQ(clicks, 0);
+    loop.Tap({0, 40});
+    loop.Step(1 / 60.f);
+    EXPECT_EQ(clicks, 1);
+
+    ViewNode* turned = MakeButton(canvas, {300, 0}, {100, 20})->node();
+    turned->rotationZ = 90;
+    turned->localScale = {2, 2, 1};
+    loop.Tap({300, 90});  // a 100 x 20 bar turned upright and doubled reaches 100 up
+    loop.Step(1 / 60.f);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(Input, NotInteractableButtonIgnoresClicks) {
+    ButtonView* b = MakeButton(canvas, {0, 0}, {80, 40});
+    b->SetInteractable(false);
+    loop.Tap({0, 0});
+    loop.Step(1 / 60.f);
+    EXPECT_EQ(clicks, 0);
+}
