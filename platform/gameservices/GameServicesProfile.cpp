@@ -1,0 +1,158 @@
+#include "platform/gameservices/GameServicesProfile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <string_view>
+
+#include "platform/engine/DebugLog.h"
+#include "platform/store/DateTimeText.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr std::string_view kHeader = "velmora-gameservices 1";
+constexpr std::string_view kScore = "score.", kUnlocked = "unlocked.";
+constexpr size_t kMaxFileSize = 1 << 20;
+
+bool Plain(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
+}
+
+// Ids and the name come from outside; escaping keeps '=' and line breaks out of the syntax.
+std::string Escape(std::string_view s) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : s) {
+        if (Plain(c)) {
+            out += c;
+        } else {
+            auto u = static_cast<unsigned char>(c);
+            out += '%', out += kHex[u >> 4], out += kHex[u & 15];
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> Unescape(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (Plain(s[i])) {
+            out += s[i];
+            continue;
+        }
+        if (s[i] != '%' || i + 2 >= s.size()) return std::nullopt;
+        int value = 0;
+        auto [p, ec] = std::from_chars(s.data() + i + 1, s.data() + i + 3, value, 16);
+        if (ec != std::errc() || p != s.data() + i + 3) return std::nullopt;
+        out += static_cast<char>(value);
+        i += 2;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string GameServicesProfile::ToText() const {
+    std::string out(kHeader);
+    out += "\nsigned_in=";
+    out += signedIn ? "true" : "false";
+    out += "\nplayer=" + Escape(playerName) + "\n";
+    for (auto& [id, score] : bestScores)
+        out += std::string(kScore) + Escape(id) + "=" + std::to_string(score) + "\n";
+    for (auto& [id, when] : unlockedAt)
+        out += std::string(kUnlocked) + Escape(id) + "=" + when + "\n";
+    return out;
+}
+
+std::optional<GameServicesProfile> GameServicesProfile::FromText(const std::string& text) {
+    GameServicesProfile p;
+    std::string_view rest = text;
+    bool first = true, sawSignedIn = false, sawPlayer = false;
+    while (!rest.empty()) {
+        size_t nl = rest.find('\n');
+        if (nl == std::string_view::npos) return std::nullopt;  // a cut-off last line
+        std::string_view line = rest.substr(0, nl);
+        rest.remove_prefix(nl + 1);
+        if (first) {
+            if (line != kHeader) return std::nullopt;
+            first = false;
+            continue;
+        }
+        size_t eq = line.find('=');
+        if (eq == std::string_view::npos) return std::nullopt;
+        std::string_view key = line.substr(0, eq), value = line.substr(eq + 1);
+        if (key == "signed_in") {
+            if (sawSignedIn || (value != "true" && value != "false")) return std::nullopt;
+            p.signedIn = value == "true";
+            sawSignedIn = true;
+        } else if (key == "player") {
+            auto name = Unescape(value);
+            if (sawPlayer || !name || name->empty()) return std::nullopt;
+            p.playerName = *name;
+            sawPlayer = true;
+        } else if (key.starts_with(kScore)) {
+            auto id = Unescape(key.substr(kScore.size()));
+            int64_t score = 0;
+            auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), score);
+            if (!id || id->empty() || value.empty() || ec != std::errc() ||
+                ptr != value.data() + value.size() || !p.bestScores.emplace(*id, score).second)
+                return std::nullopt;
+        } else if (key.starts_with(kUnlocked)) {
+            auto id = Unescape(key.substr(kUnlocked.size()));
+            std::string when(value);
+            if (!id || id->empty() || !ParseUtc(when) || !p.unlockedAt.emplace(*id, when).second)
+                return std::nullopt;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (first || !sawSignedIn || !sawPlayer) return std::nullopt;
+    return p;
+}
+
+GameServicesProfile GameServicesProfile::Load(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};
+    std::string text;
+    char buf[4096];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        text.append(buf, size_t(in.gcount()));
+        if (text.size() > kMaxFileSize) break;
+    }
+    if (text.size() <= kMaxFileSize && !in.bad())
+        if (auto p = FromText(text)) return *p;
+    engine::DebugLog("GameServices: " + file + " is damaged; starting a fresh profile");
+    return {};
+}
+
+bool GameServicesProfile::Save(const std::string& file) const {
+    std::string text = ToText();
+    std::string temp = file + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    bool ok = fd >= 0;
+    for (size_t done = 0; ok && done < text.size();) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += size_t(n);
+    }
+    if (fd >= 0) {
+        ok = ::fsync(fd) == 0 && ok;
+        ok = ::close(fd) == 0 && ok;
+    }
+    ok = ok && std::rename(temp.c_str(), file.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        engine::DebugLog("GameServices: could not write " + file);
+    }
+    return ok;
+}
+
+}  // namespace velmora

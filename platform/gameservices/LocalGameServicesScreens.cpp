@@ -1,0 +1,177 @@
+// The overlay screens, in the machine's deep red and gold.
+#include <string>
+
+#include "platform/engine/ButtonView.h"
+#include "platform/engine/ImageView.h"
+#include "platform/engine/Outline.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/TextView.h"
+#include "platform/gameservices/LocalGameServices.h"
+
+namespace velmora {
+
+namespace {
+
+using engine::Color;
+using engine::TextAnchor;
+using engine::Vec2;
+using engine::ViewNode;
+
+constexpr Color kGold{1.0f, 0.82f, 0.30f, 1};
+constexpr Color kCream{1.0f, 0.94f, 0.82f, 1};
+constexpr Color kMuted{0.62f, 0.52f, 0.48f, 1};
+constexpr Color kDeepRed{0.30f, 0.02f, 0.04f, 1};
+constexpr Color kDim{0, 0, 0, 0.6f};
+constexpr Color kLockedStar{0.30f, 0.26f, 0.26f, 1};
+constexpr const char* kFont = "Fonts/Asap-Bold";
+
+ViewNode* AddNode(ViewNode* parent, const char* name, Vec2 pos, Vec2 size) {
+    auto n = ViewNode::Make(name);
+    n->localPosition = {pos.x, pos.y, 0};
+    n->size = size;
+    return parent->AddChild(std::move(n));
+}
+
+engine::ImageView* AddImage(ViewNode* parent, const char* name, const std::string& sprite, Vec2 pos,
+                            Vec2 size) {
+    ViewNode* n = AddNode(parent, name, pos, size);
+    auto* image = n->AddComponent<engine::ImageView>();
+    if (!sprite.empty()) {
+        image->sprite = engine::Resources::LoadSprite(sprite);
+        const engine::Sprite* s = image->sprite.get();
+        if (s && (s->border[0] > 0 || s->border[1] > 0 || s->border[2] > 0 || s->border[3] > 0))
+            image->type = engine::ImageType::Sliced;
+    }
+    return image;
+}
+
+engine::TextView* AddText(ViewNode* parent, const char* name, const std::string& text, Vec2 pos,
+                          Vec2 size, int fontSize, Color color,
+                          TextAnchor align = TextAnchor::MiddleCenter, bool outline = false) {
+    ViewNode* n = AddNode(parent, name, pos, size);
+    auto* t = n->AddComponent<engine::TextView>();
+    t->font = engine::Resources::LoadFont(kFont);
+    t->text = text;
+    t->fontSize = fontSize;
+    t->maxSize = fontSize;
+    t->minSize = std::min(fontSize, 14);
+    t->bestFit = true;
+    t->alignment = align;
+    t->color = color;
+    t->richText = false;  // names and scores are shown as they are
+    t->raycastTarget = false;
+    if (outline) {
+        auto* o = n->AddComponent<engine::Outline>();
+        o->effectColor = kDeepRed;
+        o->effectDistance = {2, -2};
+    }
+    return t;
+}
+
+engine::ButtonView* AddButton(ViewNode* parent, const char* name, const std::string& sprite,
+                              Vec2 pos, Vec2 size, const std::string& label,
+                              std::function<void()> onClick) {
+    ViewNode* n = AddImage(parent, name, sprite, pos, size)->node();
+    auto* button = n->AddComponent<engine::ButtonView>();
+    button->AddListener(std::move(onClick));
+    if (!label.empty())
+        AddText(n, "Label", label, {0, 4}, {size.x - 30, size.y - 16}, 30, Color::White(),
+                TextAnchor::MiddleCenter, true);
+    return button;
+}
+
+// The dim backdrop goes first so that it takes every touch the panel leaves.
+ViewNode* AddPanel(ViewNode* screen, Vec2 winSize, Vec2 size) {
+    AddImage(screen, "Dim", "", {0, 0}, winSize)->color = kDim;
+    return AddImage(screen, "Panel", "Images/popup_empty", {0, 0}, size)->node();
+}
+
+std::string GroupDigits(int64_t value) {
+    std::string digits = std::to_string(value);
+    size_t start = digits[0] == '-' ? 1 : 0;
+    for (size_t i = digits.size(); i > start + 3; i -= 3)
+        digits.insert(i - 3, ",");
+    return digits;
+}
+
+}  // namespace
+
+void LocalGameServices::BuildSignIn() {
+    ViewNode* screen = BeginScreen(Screen::SignIn, "SignIn");
+    if (!screen) return;
+    ViewNode* panel = AddPanel(screen, winSize_, {560, 440});
+    AddText(panel, "Title", "Game services", {0, 140}, {460, 64}, 44, kGold,
+            TextAnchor::MiddleCenter, true);
+    AddText(panel, "Message", "Sign in to save your scores and achievements?", {0, 30}, {440, 120},
+            32, kCream);
+    AddButton(panel, "SignInButton", "Images/bt_blue_s", {-118, -130}, {210, 72}, "Sign in",
+              [this] { Answer(SignInStatus::Success); });
+    AddButton(panel, "CancelButton", "Images/bt_gray", {118, -130}, {210, 72}, "Cancel",
+              [this] { Answer(SignInStatus::Canceled); });
+}
+
+void LocalGameServices::BuildLeaderboard(const Leaderboard& board) {
+    ViewNode* screen = BeginScreen(Screen::Leaderboard, "Leaderboard");
+    if (!screen) return;
+    const Vec2 size{580, 560};
+    ViewNode* panel = AddPanel(screen, winSize_, size);
+    AddText(panel, "Title", board.name, {0, 200}, {440, 70}, 50, kGold, TextAnchor::MiddleCenter,
+            true);
+    AddText(panel, "Subtitle", "Leaderboard", {0, 150}, {440, 36}, 26, kCream);
+
+    ViewNode* row = AddImage(panel, "Row", "Images/number_bg", {0, 30}, {470, 120})->node();
+    auto best = profile_.bestScores.find(board.id);
+    if (best == profile_.bestScores.end()) {
+        AddText(row, "Empty", "No score yet", {0, 0}, {420, 60}, 34, kMuted);
+        AddText(panel, "Rank", "Win a spin to enter the board", {0, -110}, {440, 40}, 26, kCream);
+    } else {
+        ViewNode* star = AddImage(row, "Star", "Images/star", {-180, 0}, {76, 76})->node();
+        AddText(star, "Position", "1", {0, -2}, {60, 40}, 30, kDeepRed);
+        AddText(row, "Player", profile_.playerName, {-40, 22}, {200, 40}, 30, kCream,
+                TextAnchor::MiddleLeft);
+        AddText(row, "Score", GroupDigits(best->second), {30, -22}, {190, 44}, 36, kGold,
+                TextAnchor::MiddleRight, true);
+        AddText(panel, "Rank", "Rank 1 of 1", {0, -110}, {440, 40}, 30, kCream);
+    }
+    AddButton(panel, "Close", "Images/bt_close", {size.x / 2 - 30, size.y / 2 - 30}, {64, 64}, "",
+              [this] { CloseScreen(); });
+}
+
+void LocalGameServices::BuildAchievements() {
+    ViewNode* screen = BeginScreen(Screen::Achievements, "Achievements");
+    if (!screen) return;
+    const float rowHeight = 112, rowStep = 124;
+    const Vec2 size{600, 300 + rowStep * float(achievements_.size())};
+    ViewNode* panel = AddPanel(screen, winSize_, size);
+    const float top = size.y / 2;
+    AddText(panel, "Title", "Achievements", {0, top - 80}, {460, 64}, 48, kGold,
+            TextAnchor::MiddleCenter, true);
+    size_t unlocked = 0;
+    for (auto& a : achievements_)
+        unlocked += profile_.unlockedAt.count(a.id);
+    AddText(panel, "Summary",
+            std::to_string(unlocked) + " of " + std::to_string(achievements_.size()) + " unlocked",
+            {0, top - 128}, {440, 34}, 26, kCream);
+
+    ViewNode* list = AddNode(panel, "List", {0, top - 170 - rowHeight / 2}, {500, 0});
+    for (size_t k = 0; k < achievements_.size(); ++k) {
+        const Achievement& a = achievements_[k];
+        auto when = profile_.unlockedAt.find(a.id);
+        bool done = when != profile_.unlockedAt.end();
+        std::string name = "Achievement" + std::to_string(k);
+        ViewNode* row = AddImage(list, name.c_str(), "Images/number_bg", {0, -rowStep * float(k)},
+                                 {500, rowHeight})
+                            ->node();
+        AddImage(row, "Star", "Images/star", {-196, 0}, {64, 64})->color =
+            done ? Color::White() : kLockedStar;
+        AddText(row, "Name", a.name, {36, 18}, {360, 40}, 30, done ? kGold : kMuted,
+                TextAnchor::MiddleLeft, done);
+        // The stored text is ISO 8601; its date part reads well on its own.
+        AddText(row, "Status", done ? "Unlocked " + when->second.substr(0, 10) : "Locked",
+                {36, -22}, {360, 32}, 22, done ? kCream : kMuted, TextAnchor::MiddleLeft);
+    }
+    AddButton(panel, "Close", "Images/bt_close", {size.x / 2 - 30, size.y / 2 - 30}, {64, 64}, "",
+              [this] { CloseScreen(); });
+}
+
+}  // namespace velmora
