@@ -1,0 +1,95 @@
+#include "SdlAudioDevice.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+
+namespace velmora::sdl {
+
+namespace {
+int MixVolume(float v) {
+    return int(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + .5f);
+}
+}  // namespace
+
+std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open() {
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        SDL_Log("no audio: %s", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(kChannels);
+    return std::unique_ptr<SdlAudioDevice>(new SdlAudioDevice());
+}
+
+SdlAudioDevice::~SdlAudioDevice() {
+    if (engine::AudioDevice::Current() == this) engine::AudioDevice::SetCurrent(nullptr);
+    Mix_HaltChannel(-1);
+    for (auto& [file, chunk] : chunks_)
+        if (chunk) Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* SdlAudioDevice::Chunk(const std::string& file) {
+    auto [it, fresh] = chunks_.try_emplace(file, nullptr);
+    if (fresh) it->second = Mix_LoadWAV(file.c_str());
+    return it->second;
+}
+
+int SdlAudioDevice::OpenChannel() {
+    size_t i = 0;
+    while (i < reserved_.size() && reserved_[i])
+        ++i;
+    if (i == reserved_.size()) reserved_.push_back(false);
+    reserved_[i] = true;
+    // Keep a few free channels for one-shots however many are reserved.
+    if (int(reserved_.size()) + 4 > allocated_) allocated_ = Mix_AllocateChannels(allocated_ * 2);
+    Mix_ReserveChannels(int(reserved_.size()));
+    Mix_Volume(int(i), MIX_MAX_VOLUME);
+    return int(i);
+}
+
+void SdlAudioDevice::CloseChannel(int channel) {
+    if (channel < 0 || channel >= int(reserved_.size())) return;
+    Mix_HaltChannel(channel);
+    reserved_[channel] = false;
+}
+
+void SdlAudioDevice::Play(int channel, const engine::AudioClip& clip, float volume, bool loop) {
+    Mix_Chunk* chunk = Chunk(clip.file);
+    if (!chunk || channel < 0) return;
+    Mix_Volume(channel, MixVolume(volume));
+    Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
+}
+
+void SdlAudioDevice::Stop(int channel) {
+    if (channel >= 0) Mix_HaltChannel(channel);
+}
+
+void SdlAudioDevice::SetVolume(int channel, float volume) {
+    if (channel >= 0) Mix_Volume(channel, MixVolume(volume));
+}
+
+void SdlAudioDevice::PlayOneShot(const engine::AudioClip& clip, float volume) {
+    Mix_Chunk* chunk = Chunk(clip.file);
+    if (!chunk) return;
+    int ch = Mix_PlayChannel(-1, chunk, 0);
+    if (ch >= 0) Mix_Volume(ch, MixVolume(volume));
+}
+
+void SdlAudioDevice::PauseAll(bool paused) {
+    if (paused) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
+}
+
+}  // namespace velmora::sdl

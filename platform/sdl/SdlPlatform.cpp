@@ -1,0 +1,228 @@
+#include "SdlPlatform.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "SdlAudioDevice.h"
+#include "SdlRenderer.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/Time.h"
+
+namespace velmora::sdl {
+
+namespace {
+
+Image FromSurface(SDL_Surface* s) {
+    Image out;
+    out.width = s->w;
+    out.height = s->h;
+    out.rgba.resize(size_t(s->w) * s->h * 4);
+    for (int y = 0; y < s->h; ++y)
+        std::memcpy(&out.rgba[size_t(y) * s->w * 4],
+                    static_cast<uint8_t*>(s->pixels) + y * s->pitch, size_t(s->w) * 4);
+    return out;
+}
+
+}  // namespace
+
+SdlPlatform::SdlPlatform(Options options) : options_(options) {}
+
+SdlPlatform::~SdlPlatform() {
+    draw_.reset();  // closes its fonts before TTF goes down
+    audio_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (target_) SDL_FreeSurface(target_);
+    if (sdlUp_) {
+        TTF_Quit();
+        IMG_Quit();
+        SDL_Quit();
+    }
+}
+
+bool SdlPlatform::Init() {
+    const engine::Screen& screen = engine::Screen::Current();
+    if (options_.headless) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        SDL_Log("SDL_Init: %s", SDL_GetError());
+        return false;
+    }
+    sdlUp_ = true;
+    IMG_Init(IMG_INIT_PNG);
+    if (TTF_Init() != 0) {
+        SDL_Log("TTF_Init: %s", TTF_GetError());
+        return false;
+    }
+    if (options_.headless) {
+        target_ = SDL_CreateRGBSurfaceWithFormat(0, screen.width, screen.height, 32,
+                                                 SDL_PIXELFORMAT_RGBA32);
+        renderer_ = target_ ? SDL_CreateSoftwareRenderer(target_) : nullptr;
+    } else {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        SDL_Rect usable{0, 0, screen.width, screen.height};
+        SDL_GetDisplayUsableBounds(0, &usable);
+        float fit =
+            std::min({1.f, 0.9f * usable.h / screen.height, 0.9f * usable.w / screen.width});
+        window_ = SDL_CreateWindow("VELMORA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   std::max(1, int(screen.width * fit)),
+                                   std::max(1, int(screen.height * fit)),
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            SDL_Log("SDL_CreateWindow: %s", SDL_GetError());
+            return false;
+        }
+        Uint32 flags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        renderer_ = SDL_CreateRenderer(window_, -1, flags);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (options_.audio) {
+            audio_ = SdlAudioDevice::Open();
+            if (audio_) engine::AudioDevice::SetCurrent(audio_.get());
+        }
+    }
+    if (!renderer_) {
+        SDL_Log("renderer: %s", SDL_GetError());
+        return false;
+    }
+    draw_ = std::make_unique<SdlRenderer>(renderer_);
+    return true;
+}
+
+Letterbox SdlPlatform::Box() const {
+    if (!window_) return Letterbox{};
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return FitLetterbox(engine::Screen::Current(), w, h);
+}
+
+void SdlPlatform::Pointer(engine::FrameLoop& loop, bool down, float outX, float outY) {
+    engine::Vec2 p = OutputToLayout(engine::Screen::Current(), Box(), {outX, outY});
+    if (down)
+        loop.PointerDown(p);
+    else
+        loop.PointerUp(p);
+}
+
+void SdlPlatform::SetPaused(engine::FrameLoop& loop, bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    if (audio_) audio_->PauseAll(paused);
+    loop.SetPaused(paused);
+    if (onPause) onPause(paused);
+}
+
+bool SdlPlatform::PollEvents(engine::FrameLoop& loop) {
+    int winW = 1, winH = 1, outW = 1, outH = 1;
+    if (window_) {
+        SDL_GetWindowSize(window_, &winW, &winH);
+        SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    }
+    // Mouse positions are in window points; the drawable may have more pixels (HiDPI).
+    float kx = float(outW) / std::max(1, winW), ky = float(outH) / std::max(1, winH);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                    quit_ = true;
+                else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                    SetPaused(loop, true);
+                else if (e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    SetPaused(loop, false);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                SetPaused(loop, true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                SetPaused(loop, false);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    Pointer(loop, e.type == SDL_MOUSEBUTTONDOWN, e.button.x * kx, e.button.y * ky);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+                Pointer(loop, e.type == SDL_FINGERDOWN, e.tfinger.x * outW, e.tfinger.y * outH);
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat && onKey) onKey(SDL_GetKeyName(e.key.keysym.sym));
+                break;
+            default:
+                break;
+        }
+    }
+    return !quit_;
+}
+
+void SdlPlatform::Render(const engine::FrameLoop& loop) {
+    if (!draw_) return;
+    lastLoop_ = &loop;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    draw_->Draw(loop, Box(), engine::Time::time);
+    if (window_) SDL_RenderPresent(renderer_);
+}
+
+Image SdlPlatform::Capture() const {
+    if (target_) return FromSurface(target_);
+    if (!renderer_ || !lastLoop_) return {};
+    const engine::Screen& screen = engine::Screen::Current();
+    Letterbox box = Box();
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    draw_->Draw(*lastLoop_, box, engine::Time::time);
+    SDL_Rect area{int(std::lround(box.x)), int(std::lround(box.y)), box.Width(screen),
+                  box.Height(screen)};
+    SDL_Surface* read =
+        SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!read) return {};
+    Image out;
+    if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGBA32, read->pixels, read->pitch) ==
+        0) {
+        if (area.w == screen.width && area.h == screen.height) {
+            out = FromSurface(read);
+        } else if (SDL_Surface* logical = SDL_CreateRGBSurfaceWithFormat(
+                       0, screen.width, screen.height, 32, SDL_PIXELFORMAT_RGBA32)) {
+            SDL_SoftStretchLinear(read, nullptr, logical, nullptr);
+            out = FromSurface(logical);
+            SDL_FreeSurface(logical);
+        }
+    }
+    SDL_FreeSurface(read);
+    return out;
+}
+
+bool SdlPlatform::Screenshot(const std::string& path) const {
+    return SavePng(Capture(), path);
+}
+
+float SdlPlatform::FrameDelta() {
+    float frame = 1.f / std::max(1, engine::Time::targetFrameRate);
+    if (options_.headless) return frame;
+    Uint64 now = SDL_GetTicks64();
+    float dt = lastTicks_ == 0 ? frame : std::min(0.1f, (now - lastTicks_) / 1000.f);
+    lastTicks_ = now;
+    return dt;
+}
+
+size_t SdlPlatform::TexturesMade() const {
+    return draw_ ? draw_->Stats().texturesMade : 0;
+}
+
+size_t SdlPlatform::TexturesCached() const {
+    return draw_ ? draw_->Stats().texturesKept : 0;
+}
+
+}  // namespace velmora::sdl

@@ -1,0 +1,86 @@
+// The desktop shell around the engine: a "VELMORA" window (or a headless software surface of the
+// logical screen size), events to the frame loop, drawing, screenshots and sound.
+//
+//   SdlPlatform platform({.headless = false});
+//   if (!platform.Init()) ...;
+//   while (platform.PollEvents(loop)) { loop.Step(platform.FrameDelta()); platform.Render(loop); }
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Image.h"
+#include "Layout.h"
+#include "platform/engine/FrameLoop.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace velmora::sdl {
+
+class SdlRenderer;
+class SdlAudioDevice;
+
+class SdlPlatform {
+  public:
+    struct Options {
+        bool headless = false;  // dummy video, software surface, no audio
+        bool audio = true;      // windowed runs only
+        bool vsync = true;
+    };
+
+    explicit SdlPlatform(Options options);
+    explicit SdlPlatform(bool headless) : SdlPlatform(Options{.headless = headless}) {}
+    ~SdlPlatform();
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    // Reads engine::Screen::Current() for the logical size. False (with the reason logged) when
+    // SDL, the window or the renderer cannot be made.
+    bool Init();
+
+    // Pointer, keyboard and window events; false once the window was closed.
+    bool PollEvents(engine::FrameLoop& loop);
+    // Clears, draws every root then the overlay, presents (window).
+    void Render(const engine::FrameLoop& loop);
+    // The last rendered frame at logical resolution. A window draws the loop of the last Render
+    // again for it, so that loop must still exist.
+    Image Capture() const;
+    bool Screenshot(const std::string& path) const;
+
+    // Seconds since the previous call, capped at 0.1 (the first call gives one frame). Headless
+    // runs always give exactly 1 / engine::Time::targetFrameRate.
+    float FrameDelta();
+
+    bool Headless() const { return options_.headless; }
+    bool Paused() const { return paused_; }
+    bool QuitRequested() const { return quit_; }
+    bool HasAudio() const { return audio_ != nullptr; }
+    size_t TexturesMade() const;
+    size_t TexturesCached() const;
+
+    // Key names as SDL gives them: "Space", "Return", "Keypad Enter", "Escape", "A"...
+    std::function<void(std::string_view key)> onKey;
+    // Minimised (true) or restored (false); the loop's SetPaused has already been called.
+    std::function<void(bool paused)> onPause;
+
+  private:
+    void Pointer(engine::FrameLoop& loop, bool down, float outX, float outY);
+    void SetPaused(engine::FrameLoop& loop, bool paused);
+    Letterbox Box() const;
+
+    Options options_;
+    bool sdlUp_ = false, quit_ = false, paused_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* target_ = nullptr;  // headless frame
+    std::unique_ptr<SdlRenderer> draw_;
+    std::unique_ptr<SdlAudioDevice> audio_;
+    unsigned long long lastTicks_ = 0;
+    const engine::FrameLoop* lastLoop_ = nullptr;
+};
+
+}  // namespace velmora::sdl

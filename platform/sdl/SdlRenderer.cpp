@@ -1,0 +1,353 @@
+#include "SdlRenderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/engine/ImageView.h"
+#include "platform/engine/Outline.h"
+#include "platform/engine/RectClip.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/TextView.h"
+
+namespace velmora::sdl {
+
+namespace {
+
+constexpr const char* kSystemFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+Uint8 Byte(float v) {
+    return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + .5f);
+}
+
+engine::Color Mul(engine::Color a, engine::Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+SDL_Surface* NewSurface(int w, int h) {
+    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+}
+
+// Copies (no blending) src's srcRect onto dst's dstRect, resampled when the sizes differ.
+void Stretch(SDL_Surface* src, SDL_Rect s, SDL_Surface* dst, SDL_Rect d) {
+    if (s.w <= 0 || s.h <= 0 || d.w <= 0 || d.h <= 0) return;
+    if (s.w == d.w && s.h == d.h) {
+        SDL_BlendMode old;
+        SDL_GetSurfaceBlendMode(src, &old);
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(src, &s, dst, &d);
+        SDL_SetSurfaceBlendMode(src, old);
+    } else {
+        SDL_SoftStretchLinear(src, &s, dst, &d);
+    }
+}
+
+SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect out{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&a, &b, &out)) out = {0, 0, 0, 0};
+    return out;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : r_(renderer) {}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [k, s] : sprites_) {
+        if (s.texture) SDL_DestroyTexture(s.texture);
+        if (s.surface) SDL_FreeSurface(s.surface);
+    }
+    for (auto& [k, d] : shaped_)
+        if (d.texture) SDL_DestroyTexture(d.texture);
+    for (auto& [k, t] : texts_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+}
+
+RenderStats SdlRenderer::Stats() const {
+    return {made_, sprites_.size() + shaped_.size() + texts_.size()};
+}
+
+void SdlRenderer::Draw(const engine::FrameLoop& loop, const Letterbox& box, double now) {
+    const engine::Screen& screen = engine::Screen::Current();
+    box_ = box;
+    now_ = now;
+    k_ = box.scale / FitFactor(screen);
+    originX_ = box.x + box.scale * screen.width * 0.5f;
+    originY_ = box.y + box.scale * screen.height * 0.5f;
+    SDL_Rect area{int(std::lround(box.x)), int(std::lround(box.y)), box.Width(screen),
+                  box.Height(screen)};
+    SDL_RenderSetClipRect(r_, &area);
+    for (auto& root : loop.Roots())
+        DrawNode(*root, Transform{}, area);
+    if (loop.Overlay()) DrawNode(*loop.Overlay(), Transform{}, area);
+    SDL_RenderSetClipRect(r_, nullptr);
+    Sweep();
+}
+
+SDL_FPoint SdlRenderer::ToOutput(engine::Vec2 p) const {
+    return {originX_ + p.x * k_, originY_ - p.y * k_};
+}
+
+SDL_Rect SdlRenderer::Bounds(const engine::ViewNode& n, const Transform& t) const {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (float sx : {-0.5f, 0.5f})
+        for (float sy : {-0.5f, 0.5f}) {
+            SDL_FPoint p = ToOutput(t.Apply({n.size.x * sx, n.size.y * sy}));
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+    int l = int(std::lround(x0)), tp = int(std::lround(y0));
+    return {l, tp, int(std::lround(x1)) - l, int(std::lround(y1)) - tp};
+}
+
+void SdlRenderer::DrawNode(const engine::ViewNode& n, const Transform& parent, SDL_Rect clip) {
+    if (!n.active || n.IsDestroyed()) return;
+    Transform t = parent.Then(n);
+    for (auto& c : n.Components()) {
+        if (!c->enabled) continue;
+        if (auto* iv = dynamic_cast<const engine::ImageView*>(c.get()))
+            DrawImage(*iv, n, t);
+        else if (auto* tv = dynamic_cast<const engine::TextView*>(c.get()))
+            DrawText(*tv, n, t);
+    }
+    if (n.ChildCount() == 0) return;
+    SDL_Rect inner = clip;
+    if (n.GetComponent<engine::RectClip>()) {
+        inner = Intersect(clip, Bounds(n, t));
+        if (inner.w <= 0 || inner.h <= 0) return;
+        SDL_RenderSetClipRect(r_, &inner);
+    }
+    for (size_t i = 0; i < n.ChildCount(); ++i)
+        DrawNode(*n.Child(i), t, inner);
+    if (inner.x != clip.x || inner.y != clip.y || inner.w != clip.w || inner.h != clip.h)
+        SDL_RenderSetClipRect(r_, &clip);
+}
+
+void SdlRenderer::Blit(SDL_Texture* tex, const SDL_Rect* src, int w, int h, const Transform& t,
+                       engine::Vec2 center) {
+    SDL_FPoint c = ToOutput(t.Apply(center));
+    float sx = std::hypot(t.a, t.b), sy = std::hypot(t.c, t.d);
+    float det = t.a * t.d - t.b * t.c;
+    float angle = std::atan2(t.b, t.a) * 57.29578f;
+    if (std::fabs(angle) < 0.01f && std::fabs(sx - 1) < 1e-4f && std::fabs(sy - 1) < 1e-4f &&
+        det > 0) {
+        SDL_Rect d{int(std::lround(c.x - w * 0.5f)), int(std::lround(c.y - h * 0.5f)), w, h};
+        SDL_RenderCopy(r_, tex, src, &d);
+        return;
+    }
+    SDL_FRect d{c.x - w * sx * 0.5f, c.y - h * sy * 0.5f, w * sx, h * sy};
+    SDL_RenderCopyExF(r_, tex, src, &d, -angle, nullptr,
+                      det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+}
+
+void SdlRenderer::Fill(engine::Color c, engine::Vec2 center, engine::Vec2 size,
+                       const Transform& t) {
+    SDL_Color col{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    if (t.b == 0 && t.c == 0 && t.a > 0 && t.d > 0) {
+        SDL_FPoint p0 = ToOutput(t.Apply({center.x - size.x / 2, center.y + size.y / 2}));
+        SDL_FPoint p1 = ToOutput(t.Apply({center.x + size.x / 2, center.y - size.y / 2}));
+        int l = int(std::lround(p0.x)), tp = int(std::lround(p0.y));
+        SDL_Rect d{l, tp, int(std::lround(p1.x)) - l, int(std::lround(p1.y)) - tp};
+        SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
+        SDL_RenderFillRect(r_, &d);
+        return;
+    }
+    SDL_Vertex v[4];
+    int i = 0;
+    for (float sy : {0.5f, -0.5f})
+        for (float sx : {-0.5f, 0.5f})
+            v[i++] = {
+                ToOutput(t.Apply({center.x + size.x * sx, center.y + size.y * sy})), col, {0, 0}};
+    const int idx[6] = {0, 1, 2, 1, 3, 2};
+    SDL_RenderGeometry(r_, nullptr, v, 4, idx, 6);
+}
+
+SDL_Texture* SdlRenderer::MakeTexture(SDL_Surface* s) {
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(r_, s);
+    if (!tex) return nullptr;
+    ++made_;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    return tex;
+}
+
+SdlRenderer::SpriteTex* SdlRenderer::SpriteFor(const engine::SpritePtr& sprite) {
+    auto [it, fresh] = sprites_.try_emplace(sprite.get());
+    SpriteTex& st = it->second;
+    st.used = now_;
+    if (!fresh) return st.surface ? &st : nullptr;
+    st.hold = sprite;
+    if (sprite->rgba) {
+        int w = sprite->width, h = sprite->height;
+        if (w > 0 && h > 0 && sprite->rgba->size() >= size_t(w) * h * 4) {
+            st.surface = NewSurface(w, h);
+            for (int y = 0; y < h; ++y)
+                std::memcpy(static_cast<uint8_t*>(st.surface->pixels) + y * st.surface->pitch,
+                            sprite->rgba->data() + size_t(y) * w * 4, size_t(w) * 4);
+        }
+    } else if (SDL_Surface* raw = IMG_Load(sprite->file.c_str())) {
+        st.surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(raw);
+    }
+    if (st.surface) st.texture = MakeTexture(st.surface);
+    return st.surface && st.texture ? &st : nullptr;
+}
+
+SDL_Texture* SdlRenderer::Shaped(const engine::SpritePtr& sprite, SpriteTex& st,
+                                 engine::ImageType type, int w, int h) {
+    SDL_Surface* src = st.surface;
+    const float* b = sprite->border;
+    bool sliced =
+        type == engine::ImageType::Sliced && (b[0] > 0 || b[1] > 0 || b[2] > 0 || b[3] > 0);
+    bool tiled = type == engine::ImageType::Tiled;
+    if (!sliced && !tiled) {
+        if (src->w == w && src->h == h) return st.texture;
+        type = engine::ImageType::Simple;
+    }
+    DerivedKey key{sprite.get(), int(type), w, h};
+    if (auto it = shaped_.find(key); it != shaped_.end()) {
+        it->second.used = now_;
+        return it->second.texture;
+    }
+    SDL_Surface* dst = NewSurface(w, h);
+    if (!dst) return nullptr;
+    SDL_FillRect(dst, nullptr, 0);
+    if (sliced) {
+        float ppu = sprite->pixelsPerUnit;
+        int sl = std::min(src->w, int(std::lround(b[0] * ppu)));
+        int sb = std::min(src->h, int(std::lround(b[1] * ppu)));
+        int sr = std::min(src->w - sl, int(std::lround(b[2] * ppu)));
+        int stp = std::min(src->h - sb, int(std::lround(b[3] * ppu)));
+        float dl = b[0] * k_, dr = b[2] * k_, db = b[1] * k_, dt = b[3] * k_;
+        // Corners shrink together when the rect is smaller than its borders.
+        if (dl + dr > w) dl *= w / (dl + dr), dr = w - dl;
+        if (db + dt > h) db *= h / (db + dt), dt = h - db;
+        int xs[4] = {0, sl, src->w - sr, src->w}, ys[4] = {0, stp, src->h - sb, src->h};
+        int xd[4] = {0, int(std::lround(dl)), w - int(std::lround(dr)), w};
+        int yd[4] = {0, int(std::lround(dt)), h - int(std::lround(db)), h};
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i)
+                Stretch(src, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, dst,
+                        {xd[i], yd[j], xd[i + 1] - xd[i], yd[j + 1] - yd[j]});
+    } else if (tiled) {
+        int tw = std::max(1, int(std::lround(sprite->width * k_)));
+        int th = std::max(1, int(std::lround(sprite->height * k_)));
+        SDL_Surface* tile = NewSurface(tw, th);
+        Stretch(src, {0, 0, src->w, src->h}, tile, {0, 0, tw, th});
+        SDL_SetSurfaceBlendMode(tile, SDL_BLENDMODE_NONE);
+        // Rows start from the bottom edge, columns from the left.
+        for (int y = h - th; y > -th; y -= th)
+            for (int x = 0; x < w; x += tw) {
+                SDL_Rect d{x, y, tw, th};
+                SDL_BlitSurface(tile, nullptr, dst, &d);
+            }
+        SDL_FreeSurface(tile);
+    } else {
+        Stretch(src, {0, 0, src->w, src->h}, dst, {0, 0, w, h});
+    }
+    SDL_Texture* tex = MakeTexture(dst);
+    SDL_FreeSurface(dst);
+    shaped_[key] = {sprite, tex, now_};
+    return tex;
+}
+
+void SdlRenderer::DrawImage(const engine::ImageView& iv, const engine::ViewNode& n,
+                            const Transform& t) {
+    engine::Color c = Mul(iv.color, iv.tint);
+    if (c.a <= 0 || n.size.x <= 0 || n.size.y <= 0) return;
+    const engine::SpritePtr& sprite = iv.overrideSprite ? iv.overrideSprite : iv.sprite;
+    bool filled = iv.type == engine::ImageType::Filled;
+    float fill = filled ? std::clamp(iv.fillAmount, 0.f, 1.f) : 1.f;
+    if (fill <= 0) return;
+    engine::Vec2 center{-n.size.x * 0.5f * (1 - fill), 0};
+    if (!sprite) {
+        Fill(c, center, {n.size.x * fill, n.size.y}, t);
+        return;
+    }
+    SpriteTex* st = SpriteFor(sprite);
+    if (!st) return;
+    int w = int(std::lround(n.size.x * k_)), h = int(std::lround(n.size.y * k_));
+    if (w <= 0 || h <= 0) return;
+    SDL_Texture* tex = Shaped(sprite, *st, iv.type, w, h);
+    if (!tex) return;
+    SDL_SetTextureColorMod(tex, Byte(c.r), Byte(c.g), Byte(c.b));
+    SDL_SetTextureAlphaMod(tex, Byte(c.a));
+    if (filled) {
+        SDL_Rect src{0, 0, int(std::lround(w * fill)), h};
+        if (src.w > 0) Blit(tex, &src, src.w, h, t, center);
+    } else {
+        Blit(tex, nullptr, w, h, t, {0, 0});
+    }
+}
+
+void SdlRenderer::DrawText(const engine::TextView& tv, const engine::ViewNode& n,
+                           const Transform& t) {
+    if (tv.text.empty() || tv.color.a <= 0) return;
+    TextStyle st;
+    engine::FontPtr fallback = engine::Resources::FallbackFont();
+    st.fallbackFile = fallback ? fallback->file : kSystemFallbackFont;
+    st.fontFile = tv.font ? tv.font->file : st.fallbackFile;
+    st.text = tv.text;
+    st.fontSize = tv.fontSize;
+    st.bestFit = tv.bestFit;
+    st.minSize = tv.minSize;
+    st.maxSize = tv.maxSize;
+    st.alignment = tv.alignment;
+    st.lineSpacing = tv.lineSpacing;
+    st.color = tv.color;
+    st.richText = tv.richText;
+    if (auto* o = n.GetComponent<engine::Outline>(); o && o->enabled) {
+        st.outline = true;
+        st.outlineColor = o->effectColor;
+        st.outlineDistance = o->effectDistance;
+    }
+    int w = int(std::lround(n.size.x * k_)), h = int(std::lround(n.size.y * k_));
+    char dims[64];
+    std::snprintf(dims, sizeof dims, "%d,%d,%.5g", w, h, k_);
+    std::string key = dims + st.Key();
+    auto it = texts_.find(key);
+    if (it == texts_.end()) {
+        TextBitmap bm = RasterText(fonts_, st, w, h, k_);
+        TextTex tt{nullptr, bm.image.width, bm.image.height, bm.offsetX, bm.offsetY, now_};
+        if (!bm.image.Empty()) {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+                bm.image.rgba.data(), bm.image.width, bm.image.height, 32, bm.image.width * 4,
+                SDL_PIXELFORMAT_RGBA32);
+            if (s) tt.texture = MakeTexture(s), SDL_FreeSurface(s);
+        }
+        it = texts_.emplace(std::move(key), tt).first;
+    }
+    TextTex& tt = it->second;
+    tt.used = now_;
+    if (!tt.texture) return;
+    engine::Vec2 center{-n.size.x * 0.5f + (tt.offsetX + tt.w * 0.5f) / k_,
+                        n.size.y * 0.5f - (tt.offsetY + tt.h * 0.5f) / k_};
+    Blit(tt.texture, nullptr, tt.w, tt.h, t, center);
+}
+
+void SdlRenderer::Sweep() {
+    if (now_ >= lastSweep_ && now_ - lastSweep_ < 1) return;
+    lastSweep_ = now_;
+    auto stale = [&](double used) { return now_ - used > kKeepSeconds || used > now_; };
+    std::erase_if(shaped_, [&](auto& e) {
+        if (!stale(e.second.used)) return false;
+        if (e.second.texture) SDL_DestroyTexture(e.second.texture);
+        return true;
+    });
+    std::erase_if(texts_, [&](auto& e) {
+        if (!stale(e.second.used)) return false;
+        if (e.second.texture) SDL_DestroyTexture(e.second.texture);
+        return true;
+    });
+    std::erase_if(sprites_, [&](auto& e) {
+        if (!stale(e.second.used)) return false;
+        if (e.second.texture) SDL_DestroyTexture(e.second.texture);
+        if (e.second.surface) SDL_FreeSurface(e.second.surface);
+        return true;
+    });
+}
+
+}  // namespace velmora::sdl

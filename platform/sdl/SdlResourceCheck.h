@@ -1,0 +1,13 @@
+// Checks the art on disk against what the engine believes about it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace velmora::sdl {
+
+// One line per sprite whose PNG does not decode or whose decoded size differs from
+// Resources::LoadSprite's size times its pixels per unit. Empty when all is well.
+std::vector<std::string> CheckSprites();
+
+}  // namespace velmora::sdl

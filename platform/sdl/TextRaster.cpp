@@ -1,0 +1,311 @@
+#include "TextRaster.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "RichText.h"
+
+namespace velmora::sdl {
+
+FontCache::~FontCache() {
+    for (auto& [key, font] : fonts_)
+        if (font) TTF_CloseFont(font);
+}
+
+TTF_Font* FontCache::Get(const std::string& file, int px) {
+    auto key = std::make_pair(file, px);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    auto& bytes = files_[file];
+    if (!bytes) {
+        // Kept in memory: best fit opens the same file at many sizes.
+        std::ifstream in(file, std::ios::binary);
+        bytes = std::make_shared<std::vector<char>>(std::istreambuf_iterator<char>(in),
+                                                    std::istreambuf_iterator<char>());
+    }
+    TTF_Font* font = nullptr;
+    if (!bytes->empty())
+        font = TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1, px);
+    fonts_[key] = font;
+    return font;
+}
+
+std::string TextStyle::Key() const {
+    char buf[256];
+    auto c = [](engine::Color k) {
+        return unsigned(k.r * 255 + .5f) << 24 | unsigned(k.g * 255 + .5f) << 16 |
+               unsigned(k.b * 255 + .5f) << 8 | unsigned(k.a * 255 + .5f);
+    };
+    std::snprintf(buf, sizeof buf, "|%d|%d|%d|%d|%d|%g|%08x|%d|%d|%08x|%g|%g|", fontSize,
+                  int(bestFit), minSize, maxSize, int(alignment), lineSpacing, c(color),
+                  int(richText), int(outline), c(outlineColor), outlineDistance.x,
+                  outlineDistance.y);
+    return fontFile + "|" + fallbackFile + buf + text;
+}
+
+namespace {
+
+struct Glyph {
+    uint32_t cp;
+    std::string_view utf8;
+    int run;
+};
+
+std::vector<Glyph> Decode(const std::vector<TextRun>& runs) {
+    std::vector<Glyph> out;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        std::string_view s = runs[r].text;
+        for (size_t i = 0; i < s.size();) {
+            unsigned char b = s[i];
+            int n = b < 0x80 ? 1 : b >> 5 == 6 ? 2 : b >> 4 == 14 ? 3 : b >> 3 == 30 ? 4 : 1;
+            if (i + n > s.size()) n = 1;
+            uint32_t cp = n == 1 ? b : b & (0x7f >> n);
+            for (int k = 1; k < n; ++k)
+                cp = cp << 6 | (s[i + k] & 0x3f);
+            out.push_back({cp, s.substr(i, n), int(r)});
+            i += n;
+        }
+    }
+    return out;
+}
+
+struct Piece {
+    TTF_Font* font;
+    std::string text;
+    engine::Color color;
+    int x = 0, w = 0, ascent = 0;
+};
+
+struct Line {
+    std::vector<Piece> pieces;
+    int width = 0, ascent = 0, height = 0, x = 0, top = 0;
+};
+
+class Layouter {
+  public:
+    Layouter(FontCache& fonts, const TextStyle& st, const std::vector<TextRun>& runs,
+             const std::vector<Glyph>& glyphs, float pxPerUnit)
+        : fonts_(fonts), st_(st), runs_(runs), glyphs_(glyphs), ppu_(pxPerUnit) {}
+
+    int PixelSize(float layoutSize, float k) const {
+        return std::max(1, int(std::lround(layoutSize * k * ppu_)));
+    }
+
+    TTF_Font* FontFor(const Glyph& g, float k) {
+        int px = PixelSize(runs_[g.run].size, k);
+        TTF_Font* main = fonts_.Get(st_.fontFile, px);
+        if (main && (g.cp < 0x20 || TTF_GlyphIsProvided32(main, g.cp))) return main;
+        TTF_Font* fb = fonts_.Get(st_.fallbackFile, px);
+        if (fb && TTF_GlyphIsProvided32(fb, g.cp)) return fb;
+        return main ? main : fb;
+    }
+
+    Line Build(size_t from, size_t to, float k) {
+        Line line;
+        for (size_t i = from; i < to; ++i) {
+            const Glyph& g = glyphs_[i];
+            TTF_Font* f = FontFor(g, k);
+            if (!f) continue;
+            const engine::Color& c = runs_[g.run].color;
+            if (line.pieces.empty() || line.pieces.back().font != f ||
+                !(line.pieces.back().color == c))
+                line.pieces.push_back({f, {}, c});
+            line.pieces.back().text.append(g.utf8);
+        }
+        for (Piece& p : line.pieces) {
+            int w = 0, h = 0;
+            TTF_SizeUTF8(p.font, p.text.c_str(), &w, &h);
+            p.x = line.width;
+            p.w = w;
+            p.ascent = TTF_FontAscent(p.font);
+            line.width += w;
+            line.ascent = std::max(line.ascent, p.ascent);
+            line.height = std::max(line.height, TTF_FontHeight(p.font));
+        }
+        if (line.pieces.empty()) {
+            // An empty line still takes the height of the base size.
+            if (TTF_Font* f = fonts_.Get(st_.fontFile, PixelSize(float(st_.fontSize), k)))
+                line.ascent = TTF_FontAscent(f), line.height = TTF_FontHeight(f);
+        }
+        return line;
+    }
+
+    std::vector<Line> Lines(float k, int wrapWidth) {
+        std::vector<Line> lines;
+        size_t start = 0;
+        for (size_t i = 0; i <= glyphs_.size(); ++i) {
+            if (i < glyphs_.size() && glyphs_[i].cp != '\n') continue;
+            Wrap(start, i, k, wrapWidth, lines);
+            start = i + 1;
+        }
+        return lines;
+    }
+
+  private:
+    void Wrap(size_t from, size_t to, float k, int wrapWidth, std::vector<Line>& lines) {
+        if (wrapWidth <= 0) {
+            lines.push_back(Build(from, to, k));
+            return;
+        }
+        auto isSpace = [&](size_t i) { return glyphs_[i].cp == ' '; };
+        size_t start = from;
+        while (true) {
+            size_t lastEnd = start;  // end of the last word that fits
+            Line fitting;
+            bool any = false;
+            size_t i = start;
+            while (i < to) {
+                while (i < to && isSpace(i))
+                    ++i;
+                while (i < to && !isSpace(i))
+                    ++i;
+                Line cand = Build(start, i, k);
+                if (any && cand.width > wrapWidth) break;
+                fitting = std::move(cand), lastEnd = i, any = true;
+            }
+            if (!any) fitting = Build(start, to, k), lastEnd = to;
+            lines.push_back(std::move(fitting));
+            start = lastEnd;
+            while (start < to && isSpace(start))
+                ++start;
+            if (start >= to) return;
+        }
+    }
+
+    FontCache& fonts_;
+    const TextStyle& st_;
+    const std::vector<TextRun>& runs_;
+    const std::vector<Glyph>& glyphs_;
+    float ppu_;
+};
+
+struct Block {
+    std::vector<Line> lines;
+    int width = 0, height = 0;
+};
+
+Block Measure(Layouter& lay, const TextStyle& st, float k, int wrapWidth) {
+    Block b;
+    b.lines = lay.Lines(k, wrapWidth);
+    int top = 0;
+    for (size_t i = 0; i < b.lines.size(); ++i) {
+        Line& l = b.lines[i];
+        l.top = top;
+        b.width = std::max(b.width, l.width);
+        b.height = top + l.height;
+        top += int(std::lround(l.height * st.lineSpacing));
+    }
+    return b;
+}
+
+// Straight-alpha "over" of a glyph coverage picture in one colour.
+void Composite(Image& dst, SDL_Surface* cov, int x0, int y0, engine::Color c) {
+    const Uint32 amask = cov->format->Amask;
+    const int ashift = cov->format->Ashift;
+    for (int y = 0; y < cov->h; ++y) {
+        int dy = y0 + y;
+        if (dy < 0 || dy >= dst.height) continue;
+        auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<uint8_t*>(cov->pixels) + y * cov->pitch);
+        for (int x = 0; x < cov->w; ++x) {
+            int dx = x0 + x;
+            if (dx < 0 || dx >= dst.width) continue;
+            float sa = float((row[x] & amask) >> ashift) / 255.f * c.a;
+            if (sa <= 0) continue;
+            uint8_t* d = &dst.rgba[(size_t(dy) * dst.width + dx) * 4];
+            float da = d[3] / 255.f;
+            float oa = sa + da * (1 - sa);
+            float src[3] = {c.r, c.g, c.b};
+            for (int ch = 0; ch < 3; ++ch) {
+                float v = (src[ch] * sa + d[ch] / 255.f * da * (1 - sa)) / oa;
+                d[ch] = uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + .5f);
+            }
+            d[3] = uint8_t(oa * 255.f + .5f);
+        }
+    }
+}
+
+}  // namespace
+
+TextBitmap RasterText(FontCache& fonts, const TextStyle& st, int rectW, int rectH,
+                      float pxPerUnit) {
+    TextBitmap out;
+    auto runs = ParseRichText(st.text, float(st.fontSize), st.color, st.richText);
+    auto glyphs = Decode(runs);
+    if (glyphs.empty() || st.fontSize <= 0) return out;
+    Layouter lay(fonts, st, runs, glyphs, pxPerUnit);
+
+    Block block;
+    if (st.bestFit) {
+        // Sizes are tried as whole layout units; tagged sizes keep their ratio to the base size.
+        int lo = std::max(1, std::min(st.minSize, st.maxSize)), hi = std::max(lo, st.maxSize);
+        auto at = [&](int s) { return Measure(lay, st, float(s) / st.fontSize, 0); };
+        auto fits = [&](const Block& b) { return b.width <= rectW && b.height <= rectH; };
+        block = at(hi);
+        if (!fits(block)) {
+            while (lo < hi) {
+                int mid = (lo + hi + 1) / 2;
+                if (fits(at(mid)))
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            block = at(lo);
+        }
+    } else {
+        block = Measure(lay, st, 1, rectW);
+    }
+    if (block.width <= 0 || block.height <= 0) return out;
+
+    int col = int(st.alignment) % 3, row = int(st.alignment) / 3;
+    int by = row == 0 ? 0 : row == 1 ? (rectH - block.height) / 2 : rectH - block.height;
+    int minX = rectW, maxX = 0;
+    for (Line& l : block.lines) {
+        l.x = col == 0 ? 0 : col == 1 ? (rectW - l.width) / 2 : rectW - l.width;
+        minX = std::min(minX, l.x);
+        maxX = std::max(maxX, l.x + l.width);
+    }
+    if (maxX <= minX) return out;
+
+    int ox = 0, oy = 0;
+    if (st.outline) {
+        auto px = [&](float d) {
+            return d == 0 ? 0 : std::max(1, int(std::lround(std::fabs(d) * pxPerUnit)));
+        };
+        ox = px(st.outlineDistance.x), oy = px(st.outlineDistance.y);
+    }
+    out.offsetX = minX - ox;
+    out.offsetY = by - oy;
+    out.image.width = maxX - minX + 2 * ox;
+    out.image.height = block.height + 2 * oy;
+    out.image.rgba.assign(size_t(out.image.width) * out.image.height * 4, 0);
+
+    auto draw = [&](bool outlinePass) {
+        for (const Line& l : block.lines)
+            for (const Piece& p : l.pieces) {
+                SDL_Surface* s =
+                    TTF_RenderUTF8_Blended(p.font, p.text.c_str(), {255, 255, 255, 255});
+                if (!s) continue;
+                int x = l.x - out.offsetX + p.x, y = by + l.top + l.ascent - p.ascent - out.offsetY;
+                if (outlinePass) {
+                    engine::Color c = st.outlineColor;
+                    c.a *= p.color.a;
+                    for (int sy : {-1, 1})
+                        for (int sx : {-1, 1})
+                            Composite(out.image, s, x + sx * ox, y + sy * oy, c);
+                } else {
+                    Composite(out.image, s, x, y, p.color);
+                }
+                SDL_FreeSurface(s);
+            }
+    };
+    if (st.outline) draw(true);
+    draw(false);
+    return out;
+}
+
+}  // namespace velmora::sdl

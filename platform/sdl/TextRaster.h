@@ -1,0 +1,58 @@
+// Lays out and rasterises a TextView's string with SDL_ttf into one straight-alpha RGBA picture:
+// runs, line breaks, wrapping, best fit, alignment, fallback glyphs and the outline, all baked.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Image.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/TextView.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace velmora::sdl {
+
+class FontCache {
+  public:
+    FontCache() = default;
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+    ~FontCache();
+    // Null when the file cannot be read as a font.
+    TTF_Font* Get(const std::string& file, int pixelSize);
+
+  private:
+    std::map<std::string, std::shared_ptr<std::vector<char>>> files_;
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+};
+
+struct TextStyle {
+    std::string fontFile, fallbackFile, text;
+    int fontSize = 14;
+    bool bestFit = false;
+    int minSize = 10, maxSize = 40;
+    engine::TextAnchor alignment = engine::TextAnchor::UpperLeft;
+    float lineSpacing = 1;
+    engine::Color color;
+    bool richText = true;
+    bool outline = false;
+    engine::Color outlineColor;
+    engine::Vec2 outlineDistance;  // layout units
+    std::string Key() const;       // everything that changes the picture
+};
+
+struct TextBitmap {
+    Image image;
+    int offsetX = 0, offsetY = 0;  // the picture's top left, relative to the rect's, in pixels
+};
+
+// rectW x rectH is the node's rect in pixels; pxPerUnit converts layout units (font sizes,
+// outline distance) to pixels.
+TextBitmap RasterText(FontCache& fonts, const TextStyle& style, int rectW, int rectH,
+                      float pxPerUnit);
+
+}  // namespace velmora::sdl

@@ -1,0 +1,261 @@
+// Draws a small scene headless and compares it with a committed picture. The sprites are made
+// here so the picture does not move when the art does; VELMORA_UPDATE_REFERENCE=1 rewrites it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/engine/ImageView.h"
+#include "platform/engine/Outline.h"
+#include "platform/engine/RectClip.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/TextView.h"
+#include "platform/engine/Time.h"
+#include "platform/sdl/SdlPlatform.h"
+
+namespace velmora::sdl {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Color;
+using engine::ImageType;
+using engine::ImageView;
+using engine::TextAnchor;
+using engine::TextView;
+using engine::ViewNode;
+
+constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+engine::SpritePtr MakeSprite(int w, int h, auto pixel, std::array<float, 4> border = {}) {
+    std::vector<uint8_t> rgba(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::array<uint8_t, 4> p = pixel(x, y);
+            std::copy(p.begin(), p.end(), &rgba[(size_t(y) * w + x) * 4]);
+        }
+    auto s = std::make_shared<engine::Sprite>(*engine::Sprite::FromPixels(w, h, std::move(rgba)));
+    std::copy(border.begin(), border.end(), s->border);
+    return s;
+}
+
+ViewNode* Add(ViewNode* parent, const char* name, engine::Vec2 at, engine::Vec2 size) {
+    ViewNode* n = parent->AddChild(ViewNode::Make(name));
+    n->localPosition = {at.x, at.y, 0};
+    n->size = size;
+    return n;
+}
+
+ImageView* Image(ViewNode* n, engine::SpritePtr sprite, ImageType type = ImageType::Simple,
+                 Color color = Color::White()) {
+    auto* iv = n->AddComponent<ImageView>();
+    iv->sprite = std::move(sprite);
+    iv->type = type;
+    iv->color = color;
+    return iv;
+}
+
+TextView* Text(ViewNode* n, const char* text, int size, TextAnchor align, Color color) {
+    auto* tv = n->AddComponent<TextView>();
+    tv->font = engine::Resources::LoadFont("Fonts/Asap-Bold");
+    tv->text = text;
+    tv->fontSize = size;
+    tv->alignment = align;
+    tv->color = color;
+    return tv;
+}
+
+// Fonts in a root of their own: the game's when they are there, DejaVu for both otherwise.
+class RenderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        saved_ = engine::Screen::Current();
+        engine::Screen& s = engine::Screen::Current();
+        s = engine::Screen{};
+        s.width = 360, s.height = 640, s.safeW = 360, s.safeH = 640;
+        root_ = fs::path(VELMORA_SDL_OUTPUT_DIR) / "render-root";
+        fs::create_directories(root_ / "Fonts");
+        fs::path game = fs::path(VELMORA_SOURCE_DIR) / "resources" / "Fonts";
+        gameFonts_ = fs::exists(game / "Asap-Bold.ttf") && fs::exists(game / "Fallback-Bold.ttf");
+        auto copy = [&](const fs::path& from, const char* to) {
+            fs::copy_file(from, root_ / "Fonts" / to, fs::copy_options::overwrite_existing);
+        };
+        copy(gameFonts_ ? game / "Asap-Bold.ttf" : fs::path(kDejaVu), "Asap-Bold.ttf");
+        copy(gameFonts_ ? game / "Fallback-Bold.ttf" : fs::path(kDejaVu), "Fallback-Bold.ttf");
+        engine::Resources::SetRoot(root_.string());
+    }
+    void TearDown() override {
+        engine::Screen::Current() = saved_;
+        engine::Resources::SetRoot("");
+    }
+
+    // 640 x 1137.8 layout units.
+    void BuildScene(engine::FrameLoop& loop) {
+        ViewNode* root = loop.AddRoot(ViewNode::Make("_canvas"));
+        auto checker = MakeSprite(16, 16, [](int x, int y) {
+            bool dark = (x / 8 + y / 8) % 2;
+            return std::array<uint8_t, 4>{uint8_t(dark ? 30 : 50), uint8_t(dark ? 40 : 70), 90,
+                                          255};
+        });
+        Image(Add(root, "Background", {0, 0}, {640, 1138}), checker, ImageType::Tiled);
+
+        // A frame with a 6-pixel red border and a bright corner mark, stretched as a nine-slice.
+        auto frame = MakeSprite(24, 24,
+                                [](int x, int y) {
+                                    bool edge = x < 6 || y < 6 || x >= 18 || y >= 18;
+                                    bool corner = x < 3 && y < 3;
+                                    return corner ? std::array<uint8_t, 4>{255, 255, 0, 255}
+                                           : edge ? std::array<uint8_t, 4>{200, 30, 40, 255}
+                                                  : std::array<uint8_t, 4>{240, 230, 200, 255};
+                                },
+                                {6, 6, 6, 6});
+        ViewNode* panel = Add(root, "Panel", {0, 420}, {560, 220});
+        Image(panel, frame, ImageType::Sliced);
+        ViewNode* title = Add(panel, "Title", {0, 40}, {520, 90});
+        Text(title, "VELMORA", 64, TextAnchor::MiddleCenter, {1, 0.85f, 0.2f, 1});
+        auto* outline = title->AddComponent<engine::Outline>();
+        outline->effectColor = {0, 0, 0, 1};
+        outline->effectDistance = {3, -3};
+        ViewNode* stars = Add(panel, "Stars", {0, -50}, {520, 70});
+        Text(stars, "WIN <color=#ffffffff>500</color> <color=#ff8800>★★★★★</color>", 50,
+             TextAnchor::MiddleCenter, {0.1f, 0.1f, 0.1f, 1});
+
+        // A bar filled to 60%, over a translucent plain fill.
+        auto gradient = MakeSprite(64, 8, [](int x, int) {
+            return std::array<uint8_t, 4>{uint8_t(40 + x * 3), uint8_t(220 - x * 2), 60, 255};
+        });
+        Image(Add(root, "BarBack", {0, 230}, {500, 40}), nullptr, ImageType::Simple,
+              {1, 1, 1, 0.35f});
+        Image(Add(root, "Bar", {0, 230}, {500, 40}), gradient, ImageType::Filled)->fillAmount =
+            0.6f;
+
+        // Rotated and scaled: an arrow pointing right, turned 30 degrees counter-clockwise.
+        auto arrow = MakeSprite(32, 16, [](int x, int y) {
+            bool in = std::abs(y - 8) * 2 <= 32 - x;
+            return in ? std::array<uint8_t, 4>{60, 200, 255, 255}
+                      : std::array<uint8_t, 4>{0, 0, 0, 0};
+        });
+        ViewNode* turned = Add(root, "Arrow", {-170, 40}, {160, 80});
+        Image(turned, arrow);
+        turned->rotationZ = 30;
+        ViewNode* popped = Add(root, "Pop", {170, 40}, {200, 80});
+        Text(popped, "x2", 50, TextAnchor::MiddleCenter, {1, 1, 1, 1});
+        popped->localScale = {1.5f, 1.5f, 1};
+        popped->rotationZ = -15;
+
+        // A window onto a larger disc: only the part inside the clip shows.
+        auto disc = MakeSprite(64, 64, [](int x, int y) {
+            float dx = x - 31.5f, dy = y - 31.5f;
+            bool in = dx * dx + dy * dy <= 32 * 32;
+            return in ? std::array<uint8_t, 4>{255, 120, 200, 255}
+                      : std::array<uint8_t, 4>{0, 0, 0, 0};
+        });
+        ViewNode* window = Add(root, "Window", {0, -170}, {400, 140});
+        window->AddComponent<engine::RectClip>();
+        Image(window, nullptr, ImageType::Simple, {0, 0, 0, 0.5f});
+        Image(Add(window, "Disc", {120, 40}, {300, 300}), disc);
+
+        // Best fit in a narrow box, right aligned text, two lines with a smaller second size.
+        ViewNode* fit = Add(root, "Fit", {-150, -340}, {260, 60});
+        auto* tv = Text(fit, "BEST FIT SHRINKS ME", 60, TextAnchor::MiddleCenter, {1, 1, 1, 1});
+        tv->bestFit = true, tv->minSize = 10, tv->maxSize = 60;
+        Image(Add(root, "FitBox", {-150, -340}, {260, 60}), nullptr, ImageType::Simple,
+              {1, 1, 1, 0.15f});
+        ViewNode* credits = Add(root, "Credits", {150, -340}, {260, 120});
+        Text(credits, "CREDITS\n<size=26>1,250</size>", 40, TextAnchor::MiddleRight,
+             {0.6f, 1, 0.6f, 1});
+        ViewNode* wrap = Add(root, "Wrap", {0, -470}, {560, 110});
+        Text(wrap, "Long lines wrap at the width of their box when best fit is off.", 34,
+             TextAnchor::UpperLeft, {1, 1, 1, 0.9f});
+    }
+
+    engine::Screen saved_;
+    fs::path root_;
+    bool gameFonts_ = false;
+};
+
+struct Diff {
+    int bad = 0;
+    engine::Vec2 first{-1, -1};
+    sdl::Image picture;
+};
+
+Diff Compare(const sdl::Image& a, const sdl::Image& b, int tolerance) {
+    Diff d;
+    d.picture = a;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            int worst = 0;
+            for (int c = 0; c < 4; ++c)
+                worst = std::max(worst, std::abs(a.At(x, y)[c] - b.At(x, y)[c]));
+            uint8_t* p = &d.picture.rgba[(size_t(y) * a.width + x) * 4];
+            uint8_t grey = uint8_t((p[0] + p[1] + p[2]) / 12);
+            bool off = worst > tolerance;
+            if (off && d.bad++ == 0) d.first = {float(x), float(y)};
+            p[0] = off ? 255 : grey, p[1] = off ? 0 : grey, p[2] = off ? 0 : grey, p[3] = 255;
+        }
+    return d;
+}
+
+TEST_F(RenderTest, SceneMatchesReferencePicture) {
+    SdlPlatform platform(true);
+    ASSERT_TRUE(platform.Init());
+    engine::FrameLoop loop;
+    BuildScene(loop);
+    loop.Step(platform.FrameDelta());
+    platform.Render(loop);
+    sdl::Image actual = platform.Capture();
+    ASSERT_EQ(actual.width, 360);
+    ASSERT_EQ(actual.height, 640);
+
+    std::string name = gameFonts_ ? "scene.png" : "scene-dejavu.png";
+    fs::path reference = fs::path(VELMORA_SDL_REFERENCE_DIR) / name;
+    const char* update = std::getenv("VELMORA_UPDATE_REFERENCE");
+    if (update && std::string(update) == "1") {
+        ASSERT_TRUE(SavePng(actual, reference.string()));
+        GTEST_SKIP() << "rewrote " << reference;
+    }
+    sdl::Image expected = LoadPng(reference.string());
+    ASSERT_FALSE(expected.Empty())
+        << reference << " is missing; VELMORA_UPDATE_REFERENCE=1 makes it";
+    ASSERT_EQ(expected.width, actual.width);
+    ASSERT_EQ(expected.height, actual.height);
+
+    // Tolerance for rounding in the blending and the font rasteriser of another build.
+    Diff diff = Compare(actual, expected, 24);
+    int allowed = actual.width * actual.height / 1000;
+    if (diff.bad > allowed) {
+        fs::path out = fs::path(VELMORA_SDL_OUTPUT_DIR);
+        SavePng(actual, (out / ("actual-" + name)).string());
+        SavePng(diff.picture, (out / ("diff-" + name)).string());
+    }
+    EXPECT_LE(diff.bad, allowed) << "first at " << diff.first.x << "," << diff.first.y
+                                 << "; see actual-" << name << " and diff-" << name << " in "
+                                 << VELMORA_SDL_OUTPUT_DIR;
+}
+
+TEST_F(RenderTest, SteadyFramesMakeNoTexturesAndUnusedOnesGo) {
+    SdlPlatform platform(true);
+    ASSERT_TRUE(platform.Init());
+    engine::FrameLoop loop;
+    BuildScene(loop);
+    loop.Step(platform.FrameDelta());
+    platform.Render(loop);
+    size_t made = platform.TexturesMade();
+    size_t kept = platform.TexturesCached();
+    for (int i = 0; i < 5; ++i) {
+        loop.Step(platform.FrameDelta());
+        platform.Render(loop);
+    }
+    EXPECT_EQ(platform.TexturesMade(), made);
+
+    loop.FindPath("_canvas/Panel")->active = false;
+    for (int i = 0; i < 5 * 60; ++i)
+        loop.Step(platform.FrameDelta());
+    platform.Render(loop);
+    EXPECT_LT(platform.TexturesCached(), kept);
+    EXPECT_EQ(platform.TexturesMade(), made);
+}
+
+}  // namespace
+}  // namespace velmora::sdl
