@@ -1,0 +1,131 @@
+#include "Run.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "Scene.h"
+#include "Script.h"
+#include "platform/engine/ButtonView.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/TreeDump.h"
+#include "platform/sdl/SdlPlatform.h"
+
+namespace velmora::app {
+
+namespace {
+
+bool WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return bool(out);
+}
+
+std::string DumpAll(const engine::FrameLoop& loop) {
+    std::string out = "[\n";
+    for (auto& root : loop.Roots())
+        out += engine::DumpTree(*root) + ",\n";
+    out += engine::DumpTree(*loop.Overlay()) + "]\n";
+    return out;
+}
+
+struct Runner {
+    Scene& scene;
+    sdl::SdlPlatform& platform;
+    bool quit = false;
+
+    // Input steps go to the loop before the frame; pictures and dumps are taken after it.
+    void Before(const ScriptStep& s) {
+        engine::FrameLoop& loop = scene.loop;
+        if (s.command == "tap") {
+            loop.Tap({std::stof(s.args[0]), std::stof(s.args[1])});
+        } else if (s.command == "click" || s.command == "press" || s.command == "release") {
+            std::string path = s.args[0], cmd = s.command;
+            loop.Post([&loop, path, cmd] {
+                engine::ViewNode* n = loop.FindPath(path);
+                if (!n) return (void)std::fprintf(stderr, "script: no node %s\n", path.c_str());
+                for (auto& c : n->Components()) {
+                    if (cmd == "click" && c->TakesClick()) c->OnPointerClick();
+                    if (cmd == "press" && c->TakesPointer()) c->OnPointerDown();
+                    if (cmd == "release" && c->TakesPointer()) c->OnPointerUp();
+                }
+            });
+        } else if (s.command == "pause" || s.command == "resume") {
+            loop.SetPaused(s.command == "pause");
+        } else if (s.command == "clock") {
+            engine::UtcClock::Current().Advance(std::stod(s.args[0].substr(1)));
+        } else if (s.command == "quit") {
+            quit = true;
+        }
+    }
+    void After(const ScriptStep& s) {
+        if (s.command == "screenshot") {
+            platform.Render(scene.loop);
+            if (!platform.Screenshot(s.args[0]))
+                std::fprintf(stderr, "cannot write %s\n", s.args[0].c_str());
+        } else if (s.command == "dump") {
+            WriteFile(s.args[0], DumpAll(scene.loop));
+        }
+    }
+};
+
+}  // namespace
+
+int RunGame(const Options& o) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    if (!o.script.empty() && !LoadScript(o.script, steps, error)) {
+        std::fprintf(stderr, "velmora: %s\n", error.c_str());
+        return 2;
+    }
+    sdl::SdlPlatform platform(sdl::SdlPlatform::Options{.headless = o.headless});
+    auto scene = BuildScene(o, error);
+    if (!scene) {
+        std::fprintf(stderr, "velmora: %s\n", error.c_str());
+        return 2;
+    }
+    if (!platform.Init()) {
+        std::fprintf(stderr, "velmora: cannot open the screen%s\n",
+                     o.headless ? "" : " (try --headless)");
+        return 1;
+    }
+    Game* game = scene->game;
+    engine::FrameLoop& loop = scene->loop;
+    // A desktop player expects the keyboard to spin too.
+    platform.onKey = [&loop, game](std::string_view key) {
+        if (key == "Space" || key == "Return" || key == "Keypad Enter")
+            loop.Post([game] { game->StartSpin(); });
+    };
+
+    Runner run{*scene, platform};
+    size_t next = 0;
+    for (long frame = 1; o.frames < 0 || frame <= o.frames; ++frame) {
+        if (!platform.PollEvents(loop)) break;
+        size_t first = next;
+        while (next < steps.size() && steps[next].frame <= frame)
+            run.Before(steps[next++]);
+        float dt = platform.FrameDelta();
+        loop.Step(dt);
+        engine::UtcClock::Current().Advance(dt);
+        for (size_t i = first; i < next; ++i)
+            run.After(steps[i]);
+        bool last = run.quit || (o.frames >= 0 && frame == o.frames);
+        // Headless frames are only drawn when a picture is taken.
+        if (!platform.Headless()) platform.Render(loop);
+        if (run.quit) break;
+        (void)last;
+    }
+    if (!o.screenshot.empty()) {
+        platform.Render(loop);
+        if (!platform.Screenshot(o.screenshot)) {
+            std::fprintf(stderr, "velmora: cannot write %s\n", o.screenshot.c_str());
+            return 1;
+        }
+    }
+    if (!o.dumpTree.empty() && !WriteFile(o.dumpTree, DumpAll(loop))) {
+        std::fprintf(stderr, "velmora: cannot write %s\n", o.dumpTree.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace velmora::app

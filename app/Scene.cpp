@@ -1,0 +1,90 @@
+#include "Scene.h"
+
+#include <random>
+
+#include "Assets/Scripts/GPGSIds.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Screen.h"
+#include "platform/store/DateTimeText.h"
+#include "platform/store/SqlitePreferenceStore.h"
+#include "velmora/Settings.h"
+
+namespace velmora::app {
+
+Scene::~Scene() {
+    engine::UtcClock::SetCurrent(nullptr);
+}
+
+namespace {
+void ApplyScreen(const Options& o) {
+    engine::Screen& s = engine::Screen::Current();
+    s.width = o.screenW;
+    s.height = o.screenH;
+    if (o.safeArea) {
+        s.safeX = (*o.safeArea)[0], s.safeY = (*o.safeArea)[1];
+        s.safeW = (*o.safeArea)[2], s.safeH = (*o.safeArea)[3];
+    } else {
+        s.safeX = s.safeY = 0;
+        s.safeW = float(o.screenW), s.safeH = float(o.screenH);
+    }
+    s.dpi = o.dpi;
+    s.language = o.language;
+    s.platform = o.platform == "ios" ? engine::Platform::IPhone : engine::Platform::Android;
+}
+}  // namespace
+
+std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error) {
+    auto scene = std::make_unique<Scene>();
+    ApplyScreen(o);
+    engine::Resources::SetRoot(o.resources);
+    engine::Random::Shared().Seed(o.seed ? *o.seed : std::random_device{}());
+    if (!o.utc.empty()) {
+        auto start = ParseUtc(o.utc);
+        if (!start) {
+            error = "--utc takes a UTC time like 2026-12-23T04:35:23.1234567Z";
+            return nullptr;
+        }
+        scene->manualClock = std::make_unique<engine::ManualUtcClock>(*start);
+        engine::UtcClock::SetCurrent(scene->manualClock.get());
+    }
+
+    scene->prefs = SqlitePreferenceStore::Open(o.dataDir, settings::kStoreKeyFile);
+    scene->urlOpener = std::make_unique<UrlOpener>();
+
+    LocalGameServices::Options gsOptions;
+    for (auto& [key, value] : o.sim)
+        if (key.rfind("gameservices.", 0) == 0 &&
+            !LocalGameServices::SetSimOption(gsOptions, key, value)) {
+            error = "unknown --sim " + key + "=" + value;
+            return nullptr;
+        }
+
+    ViewNode* gameNode = scene->loop.AddRoot(ViewNode::Make("Game"));
+    scene->canvas = scene->loop.AddRoot(ViewNode::Make("_canvas"));
+
+    const engine::Screen& s = engine::Screen::Current();
+    float a = s.safeW / s.safeH > 0.5633803f ? 1136.0f / s.safeH : 640.0f / s.safeW;
+    scene->gameServices = std::make_unique<LocalGameServices>(
+        o.dataDir, scene->loop.Overlay(), Vec2{s.width * a, s.height * a},
+        std::vector<LocalGameServices::Achievement>{
+            {GPGSIds::achievement_three_triple_diamonds, "Three Triple Diamonds"},
+            {GPGSIds::achievement_triple_seven, "Triple Seven"},
+            {GPGSIds::achievement_three_triple_bar, "Three Triple Bars"},
+            {GPGSIds::achievement_three_double_bar, "Three Double Bars"},
+            {GPGSIds::achievement_three_single_bar, "Three Single Bars"}},
+        LocalGameServices::Leaderboard{GPGSIds::leaderboard_total_wins, "Total Wins"}, gsOptions);
+
+    auto game = std::make_unique<Game>(
+        GamePlatform{scene->prefs.get(), scene->gameServices.get(), scene->urlOpener.get()});
+    game->buttonSound = engine::Resources::LoadClip("Sounds/button");
+    game->stopSound = engine::Resources::LoadClip("Sounds/stop");
+    game->winSound = engine::Resources::LoadClip("Sounds/win");
+    game->creditSound = engine::Resources::LoadClip("Sounds/credit");
+    for (int i = 0; i < 4; ++i)
+        game->reelSound.push_back(engine::Resources::LoadClip("Sounds/reel_" + std::to_string(i)));
+    game->_canvas = scene->canvas;
+    scene->game = gameNode->Attach(std::move(game));
+    return scene;
+}
+
+}  // namespace velmora::app

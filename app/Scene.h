@@ -1,0 +1,31 @@
+// The scene: the "Game" node with its components, the screen root "_canvas", the audio clips and
+// the platform services behind the game.
+#pragma once
+
+#include <memory>
+
+#include "Assets/Scripts/Game.h"
+#include "Options.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/UtcClock.h"
+#include "platform/gameservices/LocalGameServices.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/web/UrlOpener.h"
+
+namespace velmora::app {
+
+struct Scene {
+    engine::FrameLoop loop;
+    std::unique_ptr<PreferenceStore> prefs;
+    std::unique_ptr<LocalGameServices> gameServices;
+    std::unique_ptr<UrlOpener> urlOpener;
+    std::unique_ptr<engine::ManualUtcClock> manualClock;
+    Game* game = nullptr;
+    engine::ViewNode* canvas = nullptr;
+    ~Scene();
+};
+
+// Applies the screen, clock, seed and resource options, then builds the scene.
+std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error);
+
+}  // namespace velmora::app
