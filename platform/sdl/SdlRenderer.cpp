@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/engine/ImageView.h"
 #include "platform/engine/Outline.h"
@@ -318,6 +319,7 @@ void SdlRenderer::DrawText(const engine::TextView& tv, const engine::ViewNode& n
                 SDL_PIXELFORMAT_RGBA32);
             if (s) tt.texture = MakeTexture(s), SDL_FreeSurface(s);
         }
+        if (texts_.size() >= kMaxTexts) TrimTexts();
         it = texts_.emplace(std::move(key), tt).first;
     }
     TextTex& tt = it->second;
@@ -326,6 +328,19 @@ void SdlRenderer::DrawText(const engine::TextView& tv, const engine::ViewNode& n
     engine::Vec2 center{-n.size.x * 0.5f + (tt.offsetX + tt.w * 0.5f) / k_,
                         n.size.y * 0.5f - (tt.offsetY + tt.h * 0.5f) / k_};
     Blit(tt.texture, nullptr, tt.w, tt.h, t, center);
+}
+
+void SdlRenderer::TrimTexts() {
+    std::vector<std::pair<double, std::string>> old;
+    for (auto& [key, t] : texts_)
+        if (t.used < now_) old.emplace_back(t.used, key);
+    std::sort(old.begin(), old.end());
+    size_t drop = std::min(old.size(), texts_.size() - kMaxTexts * 3 / 4);
+    for (size_t i = 0; i < drop; ++i) {
+        auto it = texts_.find(old[i].second);
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        texts_.erase(it);
+    }
 }
 
 void SdlRenderer::Sweep() {

@@ -34,6 +34,8 @@ class SdlRenderer {
     RenderStats Stats() const;
 
     static constexpr double kKeepSeconds = 3;
+    // A counter that changes every frame would otherwise keep seconds of frames.
+    static constexpr size_t kMaxTexts = 192;
 
   private:
     struct SpriteTex {
@@ -80,6 +82,7 @@ class SdlRenderer {
                         int w, int h);
     SDL_Texture* MakeTexture(SDL_Surface* s);
     void Sweep();
+    void TrimTexts();
 
     SDL_Renderer* r_;
     Letterbox box_;

@@ -65,7 +65,8 @@ TextView* Text(ViewNode* n, const char* text, int size, TextAnchor align, Color 
     return tv;
 }
 
-// Fonts in a root of their own: the game's when they are there, DejaVu for both otherwise.
+// Fonts in a root of their own: the game's when they are there, DejaVu for both otherwise (or
+// with VELMORA_SDL_SYSTEM_FONTS=1); each has its own reference picture.
 class RenderTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -76,7 +77,9 @@ class RenderTest : public ::testing::Test {
         root_ = fs::path(VELMORA_SDL_OUTPUT_DIR) / "render-root";
         fs::create_directories(root_ / "Fonts");
         fs::path game = fs::path(VELMORA_SOURCE_DIR) / "resources" / "Fonts";
-        gameFonts_ = fs::exists(game / "Asap-Bold.ttf") && fs::exists(game / "Fallback-Bold.ttf");
+        const char* system = std::getenv("VELMORA_SDL_SYSTEM_FONTS");
+        gameFonts_ = !(system && std::string(system) == "1") &&
+                     fs::exists(game / "Asap-Bold.ttf") && fs::exists(game / "Fallback-Bold.ttf");
         auto copy = [&](const fs::path& from, const char* to) {
             fs::copy_file(from, root_ / "Fonts" / to, fs::copy_options::overwrite_existing);
         };
