@@ -1,0 +1,264 @@
+// A spin played frame by frame: when the reels start, learn their stops and come to rest, and
+// when the spin ends.
+#include <cmath>
+
+#include "Assets/Scripts/Effect.h"
+#include "Assets/Scripts/Item.h"
+#include "Assets/Scripts/Number.h"
+#include "Assets/Scripts/Reel.h"
+#include "GameFixture.h"
+
+using namespace testing_game;
+
+namespace {
+
+// Frames a wait of n reel steps takes at 60 frames per second.
+long StepsToFrames(int n) {
+    return long(std::ceil(n * 0.03 * 60 - 1e-6));
+}
+
+struct Spin : GameFixture {
+    struct Broke {
+        long frame;
+        int gap;
+    };
+    std::array<std::vector<Broke>, 3> broke;
+    std::array<long, 3> stopped{-1, -1, -1}, started{-1, -1, -1};
+    long frame = 0;
+
+    void SetUp() override {
+        StartGame(true);
+        for (int i = 0; i < 3; ++i) {
+            velmora::Reel* r = game->_reels[i];
+            r->onBroke = [this, i](int gap, int index) {
+                broke[i].push_back({frame, gap});
+                game->OnReelBroke(gap, index);
+            };
+            r->onStopped = [this, i](int index) {
+                stopped[i] = frame;
+                game->OnReelStopped(index);
+            };
+        }
+    }
+    // Starts a spin with the given draws queued: the streak draw, three (r, stop) pairs, the
+    // reel-loop clip, the first stop delay, then the two later delays (and a suspense draw).
+    void StartWith(std::initializer_list<int> draws) {
+        random.next.assign(draws.begin(), draws.end());
+        game->StartSpin();
+    }
+    // Stops from positions 2..28 for all three reels.
+    void StartStops(int a, int b, int c, int firstSteps, int a1, int a2,
+                    std::vector<int> more = {}) {
+        std::deque<int> d = {999, 99, a, 99, b, 99, c, 0, firstSteps, a1, a2};
+        d.insert(d.end(), more.begin(), more.end());
+        random.next = d;
+        game->StartSpin();
+    }
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            ++frame;
+            Step();
+            for (int r = 0; r < 3; ++r)
+                if (started[r] < 0 && game->_reels[r]->isSpinning) started[r] = frame;
+        }
+    }
+    int Shots(const std::string& clip) const {
+        return int(std::count(audio.played.begin(), audio.played.end(), "shot:Sounds/" + clip));
+    }
+};
+
+// Strip positions: sevens, single bars, mixed bars and blanks.
+constexpr int kSeven0 = 10, kSeven1 = 8, kSeven2 = 4;
+constexpr int kSingle0 = 6, kSingle1 = 2, kSingle2 = 10;
+constexpr int kTriple1 = 4, kDouble2 = 14;
+constexpr int kBlank = 3;
+
+}  // namespace
+
+TEST_F(Spin, ReelsStartAtZeroPointTwoAndPointFourSeconds) {
+    StartStops(kBlank, kBlank, kBlank, 19, 4, 4);
+    Run(30);
+    EXPECT_EQ(started, (std::array<long, 3>{1, 12, 24}));
+    EXPECT_EQ(Shots("button"), 1);
+    EXPECT_EQ(audio.played[1].rfind("play:Sounds/reel_0", 0), 0u);
+}
+
+TEST_F(Spin, StopCommandsFollowEachOtherByTheGapPlusTwoToFourSteps) {
+    for (int first : {10, 15, 19})
+        for (int a : {2, 3, 4}) {
+            SCOPED_TRACE(testing::Message() << "first " << first << " a " << a);
+            broke = {};
+            StartStops(kBlank, kBlank, kBlank, first, a, a);
+            long t0 = frame;
+            Run(400);
+            ASSERT_EQ(broke[0].size(), 1u);
+            ASSERT_EQ(broke[1].size(), 1u);
+            ASSERT_EQ(broke[2].size(), 1u);
+            EXPECT_EQ(broke[0][0].frame - t0, StepsToFrames(first));
+            EXPECT_EQ(broke[1][0].frame - broke[0][0].frame, StepsToFrames(broke[0][0].gap + a));
+            EXPECT_EQ(broke[2][0].frame - broke[1][0].frame, StepsToFrames(broke[1][0].gap + a));
+            EXPECT_FALSE(game->isSpinning);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(game->_reels[i]->items[1]->Index(), kBlank);
+        }
+}
+
+TEST_F(Spin, SuspensePairsHoldTheThirdReelTwentyTwoToThirtyOneSteps) {
+    struct Case {
+        int stop0, stop1;
+        int suspenseDraw;  // -1: the pair never waits
+    } cases[] = {{kSeven0, kSeven1, 20}, {kSeven0, kSeven1, 29}, {kSeven0, kSingle1, -1}};
+    for (auto c : cases) {
+        broke = {};
+        std::vector<int> more;
+        if (c.suspenseDraw >= 0) more.push_back(c.suspenseDraw);
+        StartStops(c.stop0, c.stop1, kBlank, 12, 3, 2, more);
+        Run(400);
+        ASSERT_EQ(broke[2].size(), 1u);
+        int a = c.suspenseDraw >= 0 ? c.suspenseDraw + 2 : 2;
+        EXPECT_EQ(broke[2][0].frame - broke[1][0].frame, StepsToFrames(broke[1][0].gap + a));
+        EXPECT_TRUE(random.next.empty())
+            << "the pair drew " << (c.suspenseDraw >= 0 ? "no" : "a") << " suspense delay";
+        random.next.clear();
+    }
+}
+
+TEST_F(Spin, LosingSpinEndsInTheFrameTheLastReelStops) {
+    StartStops(kBlank, kBlank, kBlank, 10, 2, 2);
+    long endFrame = -1;
+    for (int i = 0; i < 400 && endFrame < 0; ++i) {
+        Run(1);
+        if (!game->isSpinning) endFrame = frame;
+    }
+    EXPECT_EQ(endFrame, stopped[2]);
+    EXPECT_EQ(Shots("stop"), 3);
+    EXPECT_EQ(Shots("win"), 0);
+    EXPECT_EQ(audio.played.back(), "stop");  // the reel loop ends with the spin
+    game->OnBetOne();
+    EXPECT_EQ(game->bet, 2);
+}
+
+TEST_F(Spin, WinningSpinHoldsTheControlsUntilTheCountUpEnds) {
+    StartStops(kSingle0, kSingle1, kSingle2, 10, 2, 2);
+    int stopFrames = StepUntil([&] {
+        return game->_reels[2]->stop_at < 0 && !game->_reels[2]->isSpinning &&
+               game->reel_status[2] == 0;
+    });
+    ASSERT_GT(stopFrames, 0);
+    EXPECT_EQ(game->win, 10);
+    EXPECT_EQ(Shots("win"), 1);
+    EXPECT_TRUE(game->isSpinning);
+    int shotsBefore = Shots("button");
+    game->OnBetOne();
+    game->OnMaxBet();
+    game->StartSpin();
+    EXPECT_EQ(game->bet, 1);
+    EXPECT_EQ(Shots("button"), shotsBefore);  // refused without a sound
+
+    // 10 credits count up in ten steps, one every sixth frame.
+    int frames = StepUntil([&] { return !game->isSpinning; });
+    EXPECT_GE(frames, 55);
+    EXPECT_LE(frames, 60);
+    EXPECT_EQ(game->creditNumber->_current, 309);
+    EXPECT_EQ(Shots("credit"), 10);
+    for (auto* r : game->_reels)
+        EXPECT_TRUE(r->items[1]->isStopRequested);
+}
+
+TEST_F(Spin, MaxBetBetsWhatIsLeftAndNothingWithoutCredits) {
+    game->_credit = 2;
+    game->OnMaxBet();
+    EXPECT_EQ(game->bet, 2);
+    EXPECT_TRUE(game->isSpinning);
+    EXPECT_EQ(game->_credit, 0);
+    EXPECT_EQ(game->betNumber->text, "2");
+
+    game->isSpinning = false;
+    game->_credit = 0;
+    audio.played.clear();
+    game->OnMaxBet();
+    EXPECT_FALSE(game->isSpinning);
+    EXPECT_TRUE(audio.played.empty());
+}
+
+TEST_F(Spin, CoversGlowFromTenTimesTheBet) {
+    struct Case {
+        std::deque<int> draws;
+        int win;
+        bool glow;
+    } cases[] = {
+        {{999, 99, kSingle0, 99, kSingle1, 99, kSingle2, 0, 10, 2, 2},
+         10,
+         true},                                                     // three single bars
+        {{999, 0, 0, 99, 10, 99, kSeven2, 0, 10, 2, 2}, 6, false},  // diamond, cherry, seven
+    };
+    for (auto& c : cases) {
+        random.next = c.draws;
+        game->StartSpin();
+        StepUntil([&] { return game->reel_status == std::array<int32_t, 3>{0, 0, 0}; });
+        EXPECT_EQ(game->win, c.win);
+        for (auto* cover : game->_reelCoverEffect)
+            EXPECT_EQ(cover->isRunningEffect, c.glow);
+        StepUntil([&] { return !game->isSpinning; });
+        Step(200);
+    }
+}
+
+TEST_F(Spin, CelebrationOnlyForTheTopFiveWinTypes) {
+    struct Case {
+        std::deque<int> draws;
+        int type;
+        bool celebrates;
+    } cases[] = {
+        {{999, 99, kSeven0, 99, kSeven1, 99, kSeven2, 0, 10, 2, 2, 20}, 2, true},
+        {{999, 99, kSingle0, 99, kTriple1, 99, kDouble2, 0, 10, 2, 2}, 7, false},
+        {{999, 99, kBlank, 99, 10, 99, kBlank, 0, 10, 2, 2}, 6, false},  // one cherry
+    };
+    for (auto& c : cases) {
+        size_t before = canvas->ChildCount();
+        random.next = c.draws;
+        game->StartSpin();
+        StepUntil([&] { return game->reel_status == std::array<int32_t, 3>{0, 0, 0}; });
+        EXPECT_EQ(game->win_type, c.type);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(game->_reels[i]->items[1]->isRunningEffect, game->reel_win[i] == 1) << i;
+        EXPECT_EQ(canvas->ChildCount(), before + (c.celebrates ? 1 : 0));
+        EXPECT_EQ(game->isRunEffect, c.celebrates);
+        Step(int(3.6 * 60) + 1);  // the celebration lasts 3.6 s
+        EXPECT_EQ(canvas->ChildCount(), before);
+        EXPECT_FALSE(game->isRunEffect);
+        StepUntil([&] { return !game->isSpinning; });
+    }
+}
+
+TEST_F(Spin, SoundOffNeverStartsTheReelLoop) {
+    game->isSound = false;
+    StartStops(kBlank, kBlank, kBlank, 10, 2, 2);
+    Run(300);
+    EXPECT_TRUE(audio.played.empty());
+    EXPECT_FALSE(game->isSpinning);
+}
+
+TEST_F(Spin, ASeedReplaysTheSameSession) {
+    auto session = [](uint64_t seed) {
+        engine::Random r(seed);
+        engine::Random::SetShared(&r);
+        RecordingStore store;
+        engine::FrameLoop loop;
+        auto g = std::make_unique<velmora::Game>(velmora::GamePlatform{&store});
+        g->_canvas = loop.AddRoot(engine::ViewNode::Make("_canvas"));
+        velmora::Game* game = loop.AddRoot(engine::ViewNode::Make("Game"))->Attach(std::move(g));
+        loop.Step(1 / 60.f);
+        std::string trace;
+        for (int spin = 0; spin < 5; ++spin) {
+            game->StartSpin();
+            for (int f = 0; f < 900 && game->isSpinning; ++f)
+                loop.Step(1 / 60.f);
+            trace += *store.Read("Reel") + ";" + std::to_string(game->_credit) + " ";
+        }
+        engine::Random::SetShared(nullptr);
+        return trace;
+    };
+    EXPECT_EQ(session(77), session(77));
+    EXPECT_NE(session(77), session(78));
+}
