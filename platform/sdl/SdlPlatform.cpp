@@ -83,6 +83,9 @@ bool SdlPlatform::Init() {
         Uint32 flags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         renderer_ = SDL_CreateRenderer(window_, -1, flags);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        SDL_RendererInfo info{};
+        if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
+            vsynced_ = info.flags & SDL_RENDERER_PRESENTVSYNC;
         if (options_.audio) {
             audio_ = SdlAudioDevice::Open();
             if (audio_) engine::AudioDevice::SetCurrent(audio_.get());
@@ -212,6 +215,11 @@ float SdlPlatform::FrameDelta() {
     float frame = 1.f / std::max(1, engine::Time::targetFrameRate);
     if (options_.headless) return frame;
     Uint64 now = SDL_GetTicks64();
+    Uint64 frameMs = Uint64(frame * 1000);
+    if (!vsynced_ && lastTicks_ != 0 && now - lastTicks_ < frameMs) {
+        SDL_Delay(Uint32(frameMs - (now - lastTicks_)));
+        now = SDL_GetTicks64();
+    }
     float dt = lastTicks_ == 0 ? frame : std::min(0.1f, (now - lastTicks_) / 1000.f);
     lastTicks_ = now;
     return dt;

@@ -51,8 +51,9 @@ class SdlPlatform {
     Image Capture() const;
     bool Screenshot(const std::string& path) const;
 
-    // Seconds since the previous call, capped at 0.1 (the first call gives one frame). Headless
-    // runs always give exactly 1 / engine::Time::targetFrameRate.
+    // Seconds since the previous call, capped at 0.1 (the first call gives one frame). Without
+    // vsync it first waits out the rest of the frame. Headless runs always give exactly
+    // 1 / engine::Time::targetFrameRate, at once.
     float FrameDelta();
 
     bool Headless() const { return options_.headless; }
@@ -73,7 +74,7 @@ class SdlPlatform {
     Letterbox Box() const;
 
     Options options_;
-    bool sdlUp_ = false, quit_ = false, paused_ = false;
+    bool sdlUp_ = false, quit_ = false, paused_ = false, vsynced_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* target_ = nullptr;  // headless frame
