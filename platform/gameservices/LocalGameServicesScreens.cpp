@@ -102,8 +102,10 @@ void LocalGameServices::BuildSignIn() {
     ViewNode* panel = AddPanel(screen, winSize_, {560, 440});
     AddText(panel, "Title", "Game services", {0, 140}, {460, 64}, 44, kGold,
             TextAnchor::MiddleCenter, true);
+    // Best fit keeps text on one line; this one wraps instead.
     AddText(panel, "Message", "Sign in to save your scores and achievements?", {0, 30}, {440, 120},
-            32, kCream);
+            32, kCream)
+        ->bestFit = false;
     AddButton(panel, "SignInButton", "Images/bt_blue_s", {-118, -130}, {210, 72}, "Sign in",
               [this] { Answer(SignInStatus::Success); });
     AddButton(panel, "CancelButton", "Images/bt_gray", {118, -130}, {210, 72}, "Cancel",
