@@ -77,16 +77,18 @@ int RunGame(const Options& o) {
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
         return 2;
     }
+    // The screen opens first: it sizes the window, and sound channels need the audio device.
+    ApplyScreen(o);
     sdl::SdlPlatform platform(sdl::SdlPlatform::Options{.headless = o.headless});
-    auto scene = BuildScene(o, error);
-    if (!scene) {
-        std::fprintf(stderr, "velmora: %s\n", error.c_str());
-        return 2;
-    }
     if (!platform.Init()) {
         std::fprintf(stderr, "velmora: cannot open the screen%s\n",
                      o.headless ? "" : " (try --headless)");
         return 1;
+    }
+    auto scene = BuildScene(o, error);
+    if (!scene) {
+        std::fprintf(stderr, "velmora: %s\n", error.c_str());
+        return 2;
     }
     Game* game = scene->game;
     engine::FrameLoop& loop = scene->loop;
@@ -108,11 +110,9 @@ int RunGame(const Options& o) {
         engine::UtcClock::Current().Advance(dt);
         for (size_t i = first; i < next; ++i)
             run.After(steps[i]);
-        bool last = run.quit || (o.frames >= 0 && frame == o.frames);
         // Headless frames are only drawn when a picture is taken.
         if (!platform.Headless()) platform.Render(loop);
         if (run.quit) break;
-        (void)last;
     }
     if (!o.screenshot.empty()) {
         platform.Render(loop);

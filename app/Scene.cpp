@@ -15,7 +15,6 @@ Scene::~Scene() {
     engine::UtcClock::SetCurrent(nullptr);
 }
 
-namespace {
 void ApplyScreen(const Options& o) {
     engine::Screen& s = engine::Screen::Current();
     s.width = o.screenW;
@@ -31,7 +30,6 @@ void ApplyScreen(const Options& o) {
     s.language = o.language;
     s.platform = o.platform == "ios" ? engine::Platform::IPhone : engine::Platform::Android;
 }
-}  // namespace
 
 std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error) {
     auto scene = std::make_unique<Scene>();

@@ -25,6 +25,8 @@ struct Scene {
     ~Scene();
 };
 
+// The device the options describe: screen size, safe area, density, language, platform.
+void ApplyScreen(const Options& o);
 // Applies the screen, clock, seed and resource options, then builds the scene.
 std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error);
 
