@@ -67,10 +67,11 @@ TEST_F(Luck, OutsideTheChanceAReelNeverStopsOnTheDiamondOrItsBlanks) {
         random.asked.clear();
         Draw(100000);
         // Each reel asks 0..99 first, then either the whole strip or 2..28.
-        for (size_t i = 0; i + 1 < random.asked.size(); ++i)
-            if (random.asked[i] == std::pair<int, int>{0, 99})
-                EXPECT_TRUE(random.asked[i + 1] == (std::pair<int, int>{0, 29}) ||
-                            random.asked[i + 1] == (std::pair<int, int>{2, 28}));
+        for (size_t i = 0; i + 1 < random.asked.size(); ++i) {
+            if (random.asked[i] != std::pair<int, int>{0, 99}) continue;
+            EXPECT_TRUE(random.asked[i + 1] == (std::pair<int, int>{0, 29}) ||
+                        random.asked[i + 1] == (std::pair<int, int>{2, 28}));
+        }
         for (int idx : game->reel_index)
             seenEdge += (idx == 0 || idx == 1 || idx == 29);
     }
