@@ -1,0 +1,455 @@
+#include <algorithm>
+#include <set>
+
+#include "Assets/Scripts/Blink.h"
+#include "Assets/Scripts/Effect.h"
+#include "Assets/Scripts/Number.h"
+#include "Assets/Scripts/Reel.h"
+#include "GameFixture.h"
+#include "platform/engine/ButtonView.h"
+#include "platform/engine/Outline.h"
+#include "platform/engine/RectClip.h"
+
+using namespace testing_game;
+using engine::ButtonView;
+using engine::ImageType;
+using engine::ImageView;
+using engine::TextAnchor;
+using engine::TextView;
+using engine::ViewNode;
+
+namespace {
+constexpr float kTol = 0.01f;
+const engine::Color kWhite{1, 1, 1, 1};
+const engine::Color kRed{1, 0, 0, 1};
+const engine::Color kDim{100 / 255.f, 90 / 255.f, 90 / 255.f, 0.5f};
+const engine::Color kDarkRed{150 / 255.f, 0, 0, 1};
+const engine::Color kCoverGrey{0.8f, 0.8f, 0.8f, 1};
+
+std::vector<std::string> ChildNames(const ViewNode* n) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < n->ChildCount(); ++i)
+        out.push_back(n->Child(i)->Name());
+    return out;
+}
+
+void ExpectAt(const ViewNode* n, float x, float y) {
+    ASSERT_NE(n, nullptr);
+    SCOPED_TRACE(n->Name());
+    EXPECT_NEAR(n->localPosition.x, x, kTol);
+    EXPECT_NEAR(n->localPosition.y, y, kTol);
+    EXPECT_EQ(n->localPosition.z, 0);
+}
+
+void ExpectSize(const ViewNode* n, float w, float h) {
+    ASSERT_NE(n, nullptr);
+    SCOPED_TRACE(n->Name());
+    EXPECT_NEAR(n->size.x, w, kTol);
+    EXPECT_NEAR(n->size.y, h, kTol);
+}
+
+void ExpectImage(const ViewNode* n, const char* sprite, ImageType type, engine::Color color) {
+    ASSERT_NE(n, nullptr);
+    SCOPED_TRACE(n->Name());
+    auto* image = n->GetComponent<ImageView>();
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(image->sprite);
+    EXPECT_EQ(image->sprite->path, sprite);
+    EXPECT_EQ(image->type, type);
+    EXPECT_EQ(image->color, color);
+}
+}  // namespace
+
+class GameView : public GameFixture {
+  protected:
+    ViewNode* View() const { return canvas->FindChild("GameView"); }
+    ViewNode* Path(const std::string& p) const { return loop.FindPath("_canvas/" + p); }
+    ViewNode* Button(int i) const { return game->buttonBox->Child(i); }
+};
+
+TEST_F(GameView, TreeHoldsTheMainScreenInDrawingOrder) {
+    StartGame();
+    ASSERT_EQ(canvas->ChildCount(), 1u);
+    ViewNode* view = canvas->Child(0);
+    EXPECT_EQ(view->Name(), "GameView");
+    EXPECT_EQ(ChildNames(view),
+              (std::vector<std::string>{"Machine", "Node", "Panel Box", "Stat Box", "Button Box",
+                                        "Bottom Banner"}));
+    ViewNode* panel = view->FindChild("Panel Box");
+    EXPECT_EQ(ChildNames(panel),
+              (std::vector<std::string>{"Panel", "Panel", "Panel", "ReelCover_0", "ReelCover_1",
+                                        "ReelCover_2", "Payline"}));
+    ASSERT_EQ(game->_reels.size(), 3u);
+    ASSERT_EQ(game->_reelCoverEffect.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ViewNode* window = panel->Child(i);
+        EXPECT_NE(window->GetComponent<engine::RectClip>(), nullptr);
+        ASSERT_EQ(window->ChildCount(), 1u);
+        ViewNode* reelNode = window->Child(0);
+        std::string name = "Reel_" + std::to_string(i);
+        EXPECT_EQ(reelNode->Name(), name);
+        ExpectSize(reelNode, 200, 200);
+        ExpectAt(reelNode, 0, 0);
+        EXPECT_EQ(game->_reels[i], reelNode->GetComponent<velmora::Reel>());
+        std::set<std::string> cells, expected;
+        for (size_t k = 0; k < reelNode->ChildCount(); ++k)
+            cells.insert(reelNode->Child(k)->Name());
+        for (int p = 0; p < 30; ++p)
+            expected.insert(name + "_" + std::to_string(p));
+        EXPECT_EQ(reelNode->ChildCount(), 30u);
+        EXPECT_EQ(cells, expected);
+        EXPECT_EQ(game->_reelCoverEffect[i], panel->Child(3 + i)->GetComponent<velmora::Effect>());
+    }
+    ViewNode* stats = view->FindChild("Stat Box");
+    EXPECT_EQ(ChildNames(stats), (std::vector<std::string>{"Bet", "Win", "Credit"}));
+    for (size_t i = 0; i < stats->ChildCount(); ++i)
+        EXPECT_EQ(ChildNames(stats->Child(i)), (std::vector<std::string>(3, "Node")));
+    ViewNode* buttons = view->FindChild("Button Box");
+    ASSERT_EQ(buttons->ChildCount(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(buttons->Child(i)->Name(), "Node");
+        EXPECT_NE(buttons->Child(i)->GetComponent<ButtonView>(), nullptr);
+    }
+
+    EXPECT_EQ(game->panelBox.Get(), panel);
+    EXPECT_EQ(game->statBox.Get(), stats);
+    EXPECT_EQ(game->buttonBox.Get(), buttons);
+    EXPECT_EQ(game->bottomBox.Get(), view->FindChild("Bottom Banner"));
+    EXPECT_EQ(game->freeCredit.Get(), buttons->Child(4));
+    EXPECT_EQ(game->betNumber, stats->Child(0)->Child(1)->GetComponent<TextView>());
+    EXPECT_EQ(game->winNumber, stats->Child(1)->Child(1)->GetComponent<TextView>());
+    ASSERT_NE(game->creditNumber, nullptr);
+    EXPECT_EQ(game->creditNumber->node(), stats->Child(2)->Child(1));
+}
+
+TEST_F(GameView, ElementsCarryTheirSpritesSizesAndColours) {
+    StartGame();
+    ViewNode* view = View();
+    ExpectImage(view, "Images/pattern", ImageType::Tiled, kWhite);
+    ExpectImage(Path("GameView/Machine"), "Images/bg", ImageType::Sliced, kWhite);
+    ViewNode* settings = Path("GameView/#1");
+    ExpectImage(settings, "Images/bt_setting", ImageType::Simple, kWhite);
+    ExpectSize(settings, 60, 60);
+    EXPECT_EQ(settings->GetComponent<ButtonView>()->transition, ButtonView::Transition::ColorTint);
+    ExpectImage(game->panelBox.Get(), "Images/reelBox", ImageType::Sliced, kWhite);
+    ExpectSize(game->panelBox.Get(), 604, 294);
+    for (int i = 0; i < 3; ++i) {
+        ViewNode* window = game->panelBox->Child(i);
+        ExpectImage(window, "Images/reel", ImageType::Simple, kWhite);
+        ExpectSize(window, 190, 270);
+        ExpectAt(window, 200.0f * i - 200, 0);
+        ViewNode* cover = game->panelBox->Child(3 + i);
+        ExpectImage(cover, "Images/reel_cover", ImageType::Simple, kCoverGrey);
+        ExpectSize(cover, 190, 270);
+        ExpectAt(cover, 200.0f * i - 200, 0);
+    }
+    ViewNode* payline = game->panelBox->FindChild("Payline");
+    ExpectImage(payline, "Images/line_0", ImageType::Simple, kWhite);
+    ExpectSize(payline, 610, 24);
+    ExpectAt(payline, 0, 0);
+    EXPECT_EQ(game->statBox->GetComponent<ImageView>(), nullptr);
+    EXPECT_EQ(game->buttonBox->GetComponent<ImageView>(), nullptr);
+    ExpectImage(game->bottomBox.Get(), "Images/bottomBox", ImageType::Sliced, kWhite);
+
+    struct Counter {
+        const char* plate;
+        float width, x;
+        const char* unlit;
+        const char* caption;
+        engine::Vec2 digits;
+        TextAnchor align;
+    } counters[] = {
+        {"Bet", 74, 240, "8", "BET", {40, 100}, TextAnchor::MiddleCenter},
+        {"Win", 150, 90, "8,888", "WINNINGS", {100, 100}, TextAnchor::MiddleRight},
+        {"Credit", 254, -150, "888,888,888", "CREDITS", {210, 100}, TextAnchor::MiddleRight},
+    };
+    for (const Counter& c : counters) {
+        SCOPED_TRACE(c.plate);
+        ViewNode* plate = game->statBox->FindChild(c.plate);
+        ExpectImage(plate, "Images/number_bg", ImageType::Sliced, kWhite);
+        ExpectSize(plate, c.width, 55);
+        ExpectAt(plate, c.x, -12);
+        struct Label {
+            const char* font;
+            int size;
+            engine::Color color;
+            engine::Vec2 box;
+            TextAnchor align;
+            float y;
+        } labels[] = {
+            {velmora::Game::NUMBER_FONT, 45, kDim, c.digits, c.align, 5},
+            {velmora::Game::NUMBER_FONT, 45, kRed, c.digits, c.align, 5},
+            {velmora::Game::COMMON_FONT, 25, kWhite, {200, 100}, TextAnchor::MiddleCenter, 40},
+        };
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            ViewNode* n = plate->Child(k);
+            auto* text = n->GetComponent<TextView>();
+            ASSERT_NE(text, nullptr);
+            ASSERT_TRUE(text->font);
+            EXPECT_EQ(text->font->path, labels[k].font);
+            EXPECT_EQ(text->fontSize, labels[k].size);
+            EXPECT_EQ(text->color, labels[k].color);
+            EXPECT_EQ(text->alignment, labels[k].align);
+            EXPECT_EQ(text->lineSpacing, 1);
+            EXPECT_FALSE(text->CatchesTouches());
+            ExpectSize(n, labels[k].box.x, labels[k].box.y);
+            ExpectAt(n, 0, labels[k].y);
+            auto* outline = n->GetComponent<engine::Outline>();
+            ASSERT_EQ(outline != nullptr, k == 1);
+            if (outline) {
+                EXPECT_EQ(outline->effectColor, kDarkRed);
+            }
+        }
+        EXPECT_EQ(plate->Child(0)->GetComponent<TextView>()->text, c.unlit);
+        EXPECT_EQ(plate->Child(2)->GetComponent<TextView>()->text, c.caption);
+    }
+
+    struct Control {
+        const char* sprite;
+        const char* pressed;
+        float x;
+    } controls[] = {
+        {"Images/bt_spin", "Images/bt_spin_on", 220},
+        {"Images/bt_betmax", "Images/bt_betmax_on", 100},
+        {"Images/bt_betone", "Images/bt_betone_on", -10},
+        {"Images/bt_leader", "Images/bt_leader_on", -120},
+        {"Images/bt_free", "Images/bt_free_on", -230},
+    };
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(controls[i].sprite);
+        ViewNode* b = Button(i);
+        ExpectImage(b, controls[i].sprite, ImageType::Simple, kWhite);
+        ExpectAt(b, controls[i].x, 0);
+        auto* button = b->GetComponent<ButtonView>();
+        EXPECT_EQ(button->transition, ButtonView::Transition::SpriteSwap);
+        ASSERT_TRUE(button->spriteState.pressedSprite);
+        EXPECT_EQ(button->spriteState.pressedSprite->path, controls[i].pressed);
+        EXPECT_FALSE(button->spriteState.disabledSprite);
+        auto* blink = b->GetComponent<velmora::Blink>();
+        ASSERT_EQ(blink != nullptr, i == 4);
+        if (blink) {
+            EXPECT_TRUE(blink->isBlinking);
+        }
+    }
+}
+
+TEST_F(GameView, CountersShowTheLoadedStateFromTheFirstFrame) {
+    StartGame();
+    EXPECT_EQ(game->creditNumber->_text->text, "300");
+    EXPECT_FALSE(game->creditNumber->IsCounting());
+    EXPECT_EQ(game->winNumber->text, "0");
+    EXPECT_EQ(game->betNumber->text, "1");
+}
+
+TEST_F(GameView, CountersShowStoredCreditsGroupedAndTheStoredBet) {
+    prefs.Write("Credit", "1234567");
+    prefs.Write("Bet", "3");
+    StartGame();
+    EXPECT_EQ(game->creditNumber->_text->text, "1,234,567");
+    EXPECT_EQ(game->betNumber->text, "3");
+    EXPECT_EQ(game->winNumber->text, "0");
+}
+
+TEST_F(GameView, CreditCounterPlaysItsSoundOnEveryCountingStep) {
+    StartGame();
+    audio.played.clear();
+    game->win = 25;
+    game->UpdateResult();
+    std::string shown = game->creditNumber->_text->text;
+    int steps = 0;
+    for (int frame = 0; frame < 600 && game->creditNumber->IsCounting(); ++frame) {
+        size_t before = std::count(audio.played.begin(), audio.played.end(), "shot:Sounds/credit");
+        Step();
+        size_t after = std::count(audio.played.begin(), audio.played.end(), "shot:Sounds/credit");
+        const std::string& now = game->creditNumber->_text->text;
+        EXPECT_EQ(after - before, now != shown ? 1u : 0u) << "frame " << frame;
+        if (now != shown) ++steps;
+        shown = now;
+    }
+    EXPECT_EQ(shown, "325");
+    EXPECT_GT(steps, 1);
+    EXPECT_EQ(std::count(audio.played.begin(), audio.played.end(), "shot:Sounds/credit"), steps);
+}
+
+// Positions on a given screen, worked out by hand from the layout rule with T = P + 568
+// ("Images/bg" is 1136 units high).
+struct ScreenCase {
+    const char* name;
+    int w, h;
+    float safeH;
+    float H, P;
+    float machineH, machineY;
+    engine::Vec2 settings;
+    float panelY, statY, buttonY, bottomH, bottomY;
+};
+
+class GameViewScreens : public GameView, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(GameViewScreens, FirstLayoutFollowsTheRuleAndEqualsTheReLayout) {
+    const ScreenCase& c = GetParam();
+    engine::Screen& s = engine::Screen::Current();
+    s.width = c.w, s.height = c.h;
+    s.safeX = s.safeY = 0, s.safeW = float(c.w), s.safeH = c.safeH;
+    s.dpi = 420;
+    StartGame();
+    ASSERT_EQ(engine::Resources::LoadSprite("Images/bg")->height, 1136);
+    EXPECT_NEAR(game->WIN_SIZE.y, c.H, kTol);
+    EXPECT_NEAR(game->SAFE_POSITION.y, c.P, kTol);
+
+    ViewNode* view = View();
+    ExpectSize(view, 640, c.H);
+    ExpectAt(view, 0, 0);
+    ViewNode* machine = view->FindChild("Machine");
+    ExpectSize(machine, 640, c.machineH);
+    ExpectAt(machine, 0, c.machineY);
+    // The machine reaches from the screen's bottom edge to T.
+    EXPECT_NEAR(c.machineY - c.machineH / 2, -c.H / 2, kTol);
+    EXPECT_NEAR(c.machineY + c.machineH / 2, c.P + 568, kTol);
+    ExpectAt(view->Child(1), c.settings.x, c.settings.y);
+
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ExpectAt(game->panelBox.Get(), 0, c.panelY);
+        ExpectAt(game->statBox.Get(), 0, c.statY);
+        ExpectAt(game->buttonBox.Get(), 0, c.buttonY);
+        ExpectSize(game->bottomBox.Get(), 606, c.bottomH);
+        ExpectAt(game->bottomBox.Get(), 0, c.bottomY);
+    };
+    check("first layout");
+    game->AdjustLayout();
+    check("after AdjustLayout");
+    ExpectAt(machine, 0, c.machineY);
+    ExpectAt(view->Child(1), c.settings.x, c.settings.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(, GameViewScreens,
+                         ::testing::Values(
+                             // a = 640/1080, B = 140, g = 4.972
+                             ScreenCase{"Default",
+                                        1080,
+                                        1920,
+                                        1920,
+                                        1137.78f,
+                                        0,
+                                        1136.89f,
+                                        -0.44f,
+                                        {270, 518.89f},
+                                        -83.97f,
+                                        -280.94f,
+                                        -377.42f,
+                                        142.49f,
+                                        -497.65f},
+                             // 90 px cut at the top: P = -26.67, g = 29.417
+                             ScreenCase{"Notch",
+                                        1080,
+                                        2340,
+                                        2250,
+                                        1386.67f,
+                                        -26.67f,
+                                        1234.67f,
+                                        -76,
+                                        {270, 590},
+                                        -135.08f,
+                                        -356.5f,
+                                        -477.42f,
+                                        154.71f,
+                                        -615.98f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Each control button by a direct click and by a tap through the hit test.
+struct ButtonCase {
+    const char* name;
+    int index;
+    const char* storedCredit;  // nullptr: a first run with 300
+    int presses;
+    std::function<void(velmora::Game&, const std::vector<std::string>& shown,
+                       const std::vector<std::string>& sounds, size_t canvasChildren)>
+        check;
+};
+
+class GameViewButtons : public GameView,
+                        public ::testing::WithParamInterface<std::tuple<ButtonCase, bool>> {};
+
+TEST_P(GameViewButtons, PressReachesItsHandler) {
+    const auto& [c, tap] = GetParam();
+    if (c.storedCredit) prefs.Write("Credit", c.storedCredit);
+    StartGame();
+    audio.played.clear();
+    std::vector<std::string> shown;
+    for (int k = 0; k < c.presses; ++k) {
+        ViewNode* b = Button(c.index);
+        if (tap) {
+            engine::Vec3 at = game->buttonBox->localPosition + b->localPosition;
+            ViewNode* hit = loop.HitTest({at.x, at.y});
+            while (hit && hit != b)
+                hit = hit->Parent();
+            ASSERT_EQ(hit, b) << "something else lies on top of the button";
+            loop.Tap({at.x, at.y});
+            Step();
+        } else {
+            b->GetComponent<ButtonView>()->Click();
+        }
+        shown.push_back(game->betNumber->text);
+    }
+    c.check(*game, shown, audio.played, canvas->ChildCount());
+}
+
+namespace {
+using Shown = std::vector<std::string>;
+const std::string kButton = "shot:Sounds/button";
+
+ButtonCase kButtons[] = {
+    {"Spin", 0, nullptr, 1,
+     [](velmora::Game& g, const Shown&, const Shown& sounds, size_t) {
+         EXPECT_TRUE(g.isSpinning);
+         EXPECT_EQ(g._credit, 299);
+         ASSERT_FALSE(sounds.empty());
+         EXPECT_EQ(sounds[0], kButton);
+     }},
+    {"MaxBet", 1, nullptr, 1,
+     [](velmora::Game& g, const Shown& shown, const Shown& sounds, size_t) {
+         EXPECT_EQ(g.bet, 3);
+         EXPECT_EQ(shown, Shown{"3"});
+         EXPECT_TRUE(g.isSpinning);
+         EXPECT_EQ(g._credit, 297);
+         ASSERT_FALSE(sounds.empty());
+         EXPECT_EQ(sounds[0], kButton);
+     }},
+    {"MaxBetWithTwoCredits", 1, "2", 1,
+     [](velmora::Game& g, const Shown& shown, const Shown&, size_t) {
+         EXPECT_EQ(g.bet, 2);
+         EXPECT_EQ(shown, Shown{"2"});
+         EXPECT_TRUE(g.isSpinning);
+         EXPECT_EQ(g._credit, 0);
+     }},
+    {"BetOneCycles", 2, nullptr, 3,
+     [](velmora::Game& g, const Shown& shown, const Shown& sounds, size_t) {
+         EXPECT_EQ(shown, (Shown{"2", "3", "1"}));
+         EXPECT_EQ(g.bet, 1);
+         EXPECT_FALSE(g.isSpinning);
+         EXPECT_EQ(sounds, Shown(3, kButton));
+     }},
+    {"LeaderboardWithoutGameServices", 3, nullptr, 1,
+     [](velmora::Game& g, const Shown&, const Shown& sounds, size_t canvasChildren) {
+         EXPECT_EQ(sounds, Shown{kButton});
+         EXPECT_FALSE(g.isSpinning);
+         EXPECT_EQ(g._credit, 300);
+         EXPECT_EQ(canvasChildren, 1u);
+     }},
+    {"FreeCredits", 4, nullptr, 1,
+     [](velmora::Game& g, const Shown&, const Shown& sounds, size_t) {
+         ASSERT_FALSE(sounds.empty());
+         EXPECT_EQ(sounds[0], kButton);
+         EXPECT_FALSE(g.isSpinning);
+     }},
+};
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(, GameViewButtons,
+                         ::testing::Combine(::testing::ValuesIn(kButtons), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "Tapped" : "Clicked");
+                         });
