@@ -39,14 +39,15 @@ TEST(ViewNode, DestroyTakesEffectAtTheEndOfTheFrame) {
     ViewNode* a = root->AddChild(ViewNode::Make("a"));
     ViewNode* b = root->AddChild(ViewNode::Make("b"));
     auto* ca = a->AddComponent<Counter>();
-    auto* cb = b->AddComponent<Counter>();
+    int bUpdates = 0;
+    b->AddComponent<Counter>()->onUpdate = [&](Counter&) { ++bUpdates; };
     NodeRef refB = b;
     // a destroys b while the tree is walked; b is still updated in that frame, then gone.
     ca->onUpdate = [&](Counter&) {
         if (refB) refB->Destroy();
     };
     loop.Step(1 / 60.f);
-    EXPECT_EQ(cb->updates, 1);
+    EXPECT_EQ(bUpdates, 1);
     EXPECT_FALSE(refB);
     EXPECT_EQ(root->ChildCount(), 1u);
 }
