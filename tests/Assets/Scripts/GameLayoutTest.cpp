@@ -23,97 +23,35 @@ void ExpectNear(engine::Vec2 v, float x, float y, const char* what) {
 }  // namespace
 
 TEST_F(Layout, ScreenMetricsAndBannerEstimateFitTheDesignIntoTheSafeArea) {
+    // Safe areas start at the lower left corner and span the screen's width.
     struct Case {
         const char* screen;
         int w, h;
-        float sx, sy, sw, sh, dpi;
-        engine::Vec2 win, safe, pos;
-        float banner;
+        float safeH, dpi;
+        float winW, winH, safeW, safeSizeH, posY, banner;
     } cases[] = {
-        {"tall, full safe area, 480 dpi",
-         1080,
-         1920,
-         0,
-         0,
-         1080,
-         1920,
-         480,
-         {640, 1137.78f},
-         {640, 1137.78f},
-         {0, 0},
-         160},
-        {"tall, 160 dpi: raised to the floor",
-         1080,
-         1920,
-         0,
-         0,
-         1080,
-         1920,
-         160,
-         {640, 1137.78f},
-         {640, 1137.78f},
-         {0, 0},
+        {"tall, 480 dpi", 1080, 1920, 1920, 480, 640, 1137.78f, 640, 1137.78f, 0, 160},
+        {"tall, 160 dpi: raised to 100", 1080, 1920, 1920, 160, 640, 1137.78f, 640, 1137.78f, 0,
          100},
-        {"tall, no density reported",
-         1080,
-         1920,
-         0,
-         0,
-         1080,
-         1920,
-         0,
-         {640, 1137.78f},
-         {640, 1137.78f},
-         {0, 0},
-         100},
-        {"tall, 600 dpi: capped at 15% of the height",
-         1080,
-         1920,
-         0,
-         0,
-         1080,
-         1920,
-         600,
-         {640, 1137.78f},
-         {640, 1137.78f},
-         {0, 0},
+        {"tall, no density", 1080, 1920, 1920, 0, 640, 1137.78f, 640, 1137.78f, 0, 100},
+        {"tall, 600 dpi: 15% of the height", 1080, 1920, 1920, 600, 640, 1137.78f, 640, 1137.78f, 0,
          170.67f},
-        {"notch cuts 90 px at the top",
-         1080,
-         2340,
-         0,
-         0,
-         1080,
-         2250,
-         420,
-         {640, 1386.67f},
-         {640, 1333.33f},
-         {0, -26.67f},
-         140},
-        {"wide: fitted to the height",
-         1440,
-         1080,
-         0,
-         0,
-         1440,
-         1080,
-         420,
-         {1514.67f, 1136},
-         {1514.67f, 1136},
-         {0, 0},
+        {"notch cuts 90 px at the top", 1080, 2340, 2250, 420, 640, 1386.67f, 640, 1333.33f,
+         -26.67f, 140},
+        {"wide: fitted to the height", 1440, 1080, 1080, 420, 1514.67f, 1136, 1514.67f, 1136, 0,
          170.4f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
         engine::Screen& s = engine::Screen::Current();
         s.width = c.w, s.height = c.h;
-        s.safeX = c.sx, s.safeY = c.sy, s.safeW = c.sw, s.safeH = c.sh;
+        s.safeX = 0, s.safeY = 0, s.safeW = float(c.w), s.safeH = c.safeH;
         s.dpi = c.dpi;
         auto node = engine::ViewNode::Make("Game");
         Game* g = node->Attach(std::make_unique<Game>(platform));
-        ExpectNear(g->WIN_SIZE, c.win.x, c.win.y, "WIN_SIZE");
-        ExpectNear(g->SAFE_SIZE, c.safe.x, c.safe.y, "SAFE_SIZE");
-        ExpectNear(g->SAFE_POSITION, c.pos.x, c.pos.y, "SAFE_POSITION");
+        ExpectNear(g->WIN_SIZE, c.winW, c.winH, "WIN_SIZE");
+        ExpectNear(g->SAFE_SIZE, c.safeW, c.safeSizeH, "SAFE_SIZE");
+        ExpectNear(g->SAFE_POSITION, 0, c.posY, "SAFE_POSITION");
         EXPECT_NEAR(g->BANNER_HEIGHT, c.banner, kTol);
     }
 }
@@ -161,6 +99,8 @@ TEST_F(Layout, CreateImageOverloadsDifferInTheDrawModeAtNativeSize) {
     ASSERT_TRUE(pattern);
     const engine::Vec2 native{float(pattern->width), float(pattern->height)};
     const engine::Color tint{0.2f, 0.4f, 0.6f, 0.8f};
+    const engine::Color white = engine::Color::White();
+    const engine::Vec2 given{50, 60};
     struct Case {
         const char* what;
         std::unique_ptr<engine::ViewNode> node;
@@ -171,22 +111,14 @@ TEST_F(Layout, CreateImageOverloadsDifferInTheDrawModeAtNativeSize) {
     } cases[] = {
         {"path, native size: draw mode left Simple",
          Game::CreateImage("pat", "Images/pattern", {0, 0}, ImageType::Tiled), "pat", native,
-         ImageType::Simple, engine::Color::White()},
-        {"path, given size",
-         Game::CreateImage("", "Images/pattern", {50, 60}, tint, ImageType::Tiled),
-         "Node",
-         {50, 60},
-         ImageType::Tiled,
-         tint},
+         ImageType::Simple, white},
+        {"path, given size", Game::CreateImage("", "Images/pattern", given, tint, ImageType::Tiled),
+         "Node", given, ImageType::Tiled, tint},
         {"sprite, native size: draw mode applied",
          Game::CreateImage("pat", pattern, {0, 0}, ImageType::Tiled), "pat", native,
-         ImageType::Tiled, engine::Color::White()},
-        {"sprite, given size",
-         Game::CreateImage("s", pattern, {50, 60}, tint, ImageType::Sliced),
-         "s",
-         {50, 60},
-         ImageType::Sliced,
-         tint},
+         ImageType::Tiled, white},
+        {"sprite, given size", Game::CreateImage("s", pattern, given, tint, ImageType::Sliced), "s",
+         given, ImageType::Sliced, tint},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -212,43 +144,28 @@ TEST_F(Layout, CreateImageWithoutSpriteKeepsTheDefaultSize) {
 }
 
 TEST_F(Layout, CreateButtonSwapsSpritesOnlyWhenItHasOne) {
+    const auto tint = ButtonView::Transition::ColorTint;
+    const auto swap = ButtonView::Transition::SpriteSwap;
     struct Case {
         const char* pressed;
         const char* disabled;
-        engine::Vec2 size;
+        float w, h;  // 0, 0: native size
         ButtonView::Transition transition;
         const char* pressedPath;  // nullptr: none
         const char* disabledPath;
         ImageType type;
     } cases[] = {
-        {"", "", {0, 0}, ButtonView::Transition::ColorTint, nullptr, nullptr, ImageType::Simple},
-        {"",
-         "Images/bt_gray",
-         {0, 0},
-         ButtonView::Transition::SpriteSwap,
-         nullptr,
-         "Images/bt_gray",
-         ImageType::Simple},
-        {"Images/bt_spin_on",
-         "",
-         {0, 0},
-         ButtonView::Transition::SpriteSwap,
-         "Images/bt_spin_on",
-         nullptr,
-         ImageType::Simple},
-        {"Images/bt_spin_on",
-         "Images/bt_gray",
-         {300, 90},
-         ButtonView::Transition::SpriteSwap,
-         "Images/bt_spin_on",
-         "Images/bt_gray",
-         ImageType::Sliced},
+        {"", "", 0, 0, tint, nullptr, nullptr, ImageType::Simple},
+        {"", "Images/bt_gray", 0, 0, swap, nullptr, "Images/bt_gray", ImageType::Simple},
+        {"Images/bt_spin_on", "", 0, 0, swap, "Images/bt_spin_on", nullptr, ImageType::Simple},
+        {"Images/bt_spin_on", "Images/bt_gray", 300, 90, swap, "Images/bt_spin_on",
+         "Images/bt_gray", ImageType::Sliced},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("pressed '") + c.pressed + "' disabled '" + c.disabled + "'");
         int clicks = 0;
         auto node = Game::CreateButton(
-            "b", "Images/bt_spin", c.size, [&] { ++clicks; }, c.pressed, c.disabled);
+            "b", "Images/bt_spin", {c.w, c.h}, [&] { ++clicks; }, c.pressed, c.disabled);
         auto* image = node->GetComponent<ImageView>();
         auto* button = node->GetComponent<ButtonView>();
         ASSERT_NE(button, nullptr);
@@ -256,10 +173,10 @@ TEST_F(Layout, CreateButtonSwapsSpritesOnlyWhenItHasOne) {
         EXPECT_EQ(image->sprite->path, "Images/bt_spin");
         EXPECT_EQ(image->type, c.type);
         EXPECT_EQ(image->color, engine::Color::White());
-        if (c.size.x == 0)
+        if (c.w == 0)
             ExpectNear(node->size, image->sprite->width, image->sprite->height, "native");
         else
-            ExpectNear(node->size, c.size.x, c.size.y, "given");
+            ExpectNear(node->size, c.w, c.h, "given");
         EXPECT_EQ(button->transition, c.transition);
         auto path = [](const engine::SpritePtr& s) { return s ? s->path.c_str() : nullptr; };
         EXPECT_STREQ(path(button->spriteState.pressedSprite), c.pressedPath);
@@ -273,41 +190,26 @@ TEST_F(Layout, CreateButtonSwapsSpritesOnlyWhenItHasOne) {
 
 TEST_F(Layout, CreateLabelOverloadsSetSizeAndBestFit) {
     const engine::Color red{1, 0, 0, 1};
+    const engine::Vec2 box{40, 60};
+    const char* font = Game::COMMON_FONT;
+    const auto align = TextAnchor::MiddleRight;
+    const int kDefaultSize = TextView{}.fontSize, kDefaultMax = TextView{}.maxSize;
     struct Case {
         const char* what;
         std::unique_ptr<engine::ViewNode> node;
         int fontSize, maxSize;
         bool bestFit;
-        engine::Vec2 size;
+        float w, h;
     } cases[] = {
-        {"sized",
-         Game::CreateLabel("L", Game::COMMON_FONT, "BET", 25, red, engine::Vec2{200, 100},
-                           TextAnchor::MiddleRight, 1.5f),
-         25,
-         25,
-         true,
-         {200, 100}},
-        {"sized, no font size",
-         Game::CreateLabel("L", Game::COMMON_FONT, "BET", 0, red, engine::Vec2{40, 60},
-                           TextAnchor::MiddleRight, 1.5f),
-         TextView{}.fontSize,
-         TextView{}.maxSize,
-         true,
-         {40, 60}},
-        {"best fit off",
-         Game::CreateLabel("L", Game::COMMON_FONT, "BET", 30, red, false, TextAnchor::MiddleRight,
-                           1.5f),
-         30,
-         30,
-         false,
-         {100, 100}},
+        {"sized", Game::CreateLabel("L", font, "BET", 25, red, box, align, 1.5f), 25, 25, true, 40,
+         60},
+        {"sized, no font size", Game::CreateLabel("L", font, "BET", 0, red, box, align, 1.5f),
+         kDefaultSize, kDefaultMax, true, 40, 60},
+        {"best fit off", Game::CreateLabel("L", font, "BET", 30, red, false, align, 1.5f), 30, 30,
+         false, 100, 100},
         {"no font size turns best fit on anyway",
-         Game::CreateLabel("L", Game::COMMON_FONT, "BET", 0, red, false, TextAnchor::MiddleRight,
-                           1.5f),
-         TextView{}.fontSize,
-         TextView{}.maxSize,
-         true,
-         {100, 100}},
+         Game::CreateLabel("L", font, "BET", 0, red, false, align, 1.5f), kDefaultSize, kDefaultMax,
+         true, 100, 100},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -323,7 +225,7 @@ TEST_F(Layout, CreateLabelOverloadsSetSizeAndBestFit) {
         EXPECT_EQ(text->color, red);
         EXPECT_EQ(text->alignment, TextAnchor::MiddleRight);
         EXPECT_EQ(text->lineSpacing, 1.5f);
-        ExpectNear(c.node->size, c.size.x, c.size.y, "size");
+        ExpectNear(c.node->size, c.w, c.h, "size");
         EXPECT_FALSE(text->CatchesTouches());
     }
 }

@@ -281,7 +281,7 @@ struct ScreenCase {
     float safeH;
     float H, P;
     float machineH, machineY;
-    engine::Vec2 settings;
+    float settingsX, settingsY;
     float panelY, statY, buttonY, bottomH, bottomY;
 };
 
@@ -307,7 +307,7 @@ TEST_P(GameViewScreens, FirstLayoutFollowsTheRuleAndEqualsTheReLayout) {
     // The machine reaches from the screen's bottom edge to T.
     EXPECT_NEAR(c.machineY - c.machineH / 2, -c.H / 2, kTol);
     EXPECT_NEAR(c.machineY + c.machineH / 2, c.P + 568, kTol);
-    ExpectAt(view->Child(1), c.settings.x, c.settings.y);
+    ExpectAt(view->Child(1), c.settingsX, c.settingsY);
 
     auto check = [&](const char* when) {
         SCOPED_TRACE(when);
@@ -321,41 +321,18 @@ TEST_P(GameViewScreens, FirstLayoutFollowsTheRuleAndEqualsTheReLayout) {
     game->AdjustLayout();
     check("after AdjustLayout");
     ExpectAt(machine, 0, c.machineY);
-    ExpectAt(view->Child(1), c.settings.x, c.settings.y);
+    ExpectAt(view->Child(1), c.settingsX, c.settingsY);
 }
 
 INSTANTIATE_TEST_SUITE_P(, GameViewScreens,
                          ::testing::Values(
                              // a = 640/1080, B = 140, g = 4.972
-                             ScreenCase{"Default",
-                                        1080,
-                                        1920,
-                                        1920,
-                                        1137.78f,
-                                        0,
-                                        1136.89f,
-                                        -0.44f,
-                                        {270, 518.89f},
-                                        -83.97f,
-                                        -280.94f,
-                                        -377.42f,
-                                        142.49f,
+                             ScreenCase{"Default", 1080, 1920, 1920, 1137.78f, 0, 1136.89f, -0.44f,
+                                        270, 518.89f, -83.97f, -280.94f, -377.42f, 142.49f,
                                         -497.65f},
                              // 90 px cut at the top: P = -26.67, g = 29.417
-                             ScreenCase{"Notch",
-                                        1080,
-                                        2340,
-                                        2250,
-                                        1386.67f,
-                                        -26.67f,
-                                        1234.67f,
-                                        -76,
-                                        {270, 590},
-                                        -135.08f,
-                                        -356.5f,
-                                        -477.42f,
-                                        154.71f,
-                                        -615.98f}),
+                             ScreenCase{"Notch", 1080, 2340, 2250, 1386.67f, -26.67f, 1234.67f, -76,
+                                        270, 590, -135.08f, -356.5f, -477.42f, 154.71f, -615.98f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Each control button by a direct click and by a tap through the hit test.
