@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <ostream>
 
 #include "Tools.h"
@@ -15,8 +16,16 @@ int RunPrefs(const Options& o, std::ostream& out, std::ostream& err) {
     }
     auto store = SqlitePreferenceStore::Open(o.dataDir);
     if (a[0] == "list") {
-        for (const std::string& key : store->Keys())
+        auto keys = store->Keys();
+        for (const std::string& key : keys)
             out << key << "=" << store->Read(key).value_or("") << "\n";
+        // The machine's keys are first written by a spin; until then the game plays their defaults.
+        static const std::pair<const char*, const char*> kDefaults[] = {
+            {"Bet", "1"},    {"Credit", "300"},     {"PlayCount", "0"}, {"Reel", "0|0|0"},
+            {"WinAll", "0"}, {"isReview", "False"}, {"isSound", "True"}};
+        for (auto& [key, value] : kDefaults)
+            if (!std::binary_search(keys.begin(), keys.end(), std::string(key)))
+                out << "# " << key << "=" << value << " (not stored yet: the default)\n";
     } else if (a[0] == "get") {
         auto v = store->Read(a[1]);
         if (!v) {

@@ -30,9 +30,17 @@ bool LoadScript(const std::string& file, std::vector<ScriptStep>& steps, std::st
             return false;
         }
         words >> s.command;
-        for (std::string w; words >> w;)
-            s.args.push_back(w);
         auto it = kArgs.find(s.command);
+        if (it != kArgs.end() && it->second == 1) {
+            // Node paths and file names may hold spaces ("Button Box"): the rest of the line.
+            std::string rest;
+            std::getline(words, rest);
+            size_t b = rest.find_first_not_of(" \t"), e = rest.find_last_not_of(" \t\r");
+            if (b != std::string::npos) s.args.push_back(rest.substr(b, e - b + 1));
+        } else {
+            for (std::string w; words >> w;)
+                s.args.push_back(w);
+        }
         if (it == kArgs.end() || s.args.size() != it->second || s.frame < 0) {
             error = file + ":" + std::to_string(n) + ": not a step: " + text;
             return false;

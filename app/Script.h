@@ -1,4 +1,5 @@
 // Scripted input for headless runs: one step a line, "FRAME COMMAND ARGS"; '#' starts a comment.
+// A command with one argument (a node path, a file) takes the rest of the line.
 #pragma once
 
 #include <string>
