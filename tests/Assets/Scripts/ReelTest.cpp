@@ -51,7 +51,7 @@ class ReelTest : public ::testing::Test {
 
     // Steps until the reel reports rest, checking on every frame that the strip moves forward by at
     // most one cell and that the cells stay the same. Returns the cells passed after the stop
-    // command fired.
+    // command fired; `speeds` gets the speed after each frame.
     int SpinToRest(float dt = kFrame, int maxFrames = 2000) {
         const auto* storage = reel->items.data();
         std::set<Item*> cells(reel->items.begin(), reel->items.end());
@@ -63,6 +63,7 @@ class ReelTest : public ::testing::Test {
             int advance = Wrap(Payline() - before);
             EXPECT_LE(advance, 1) << "frame " << f;
             if (afterBreak) passedAfterBreak += advance;
+            speeds.push_back(reel->speed);
         }
         EXPECT_EQ(reel->items.data(), storage);
         EXPECT_EQ(std::set<Item*>(reel->items.begin(), reel->items.end()), cells);
@@ -87,6 +88,7 @@ class ReelTest : public ::testing::Test {
     Reel* reel = nullptr;
     std::vector<std::pair<int, int>> broke;  // (gap, reel)
     std::vector<int> stopped;
+    std::vector<float> speeds;
 };
 
 // --- building ---
@@ -241,6 +243,8 @@ TEST_F(ReelTest, HugeFramesAdvanceOneCellAtATime) {
     // The command fires after that frame's step from 10 to 11.
     EXPECT_EQ(broke, (std::vector<std::pair<int, int>>{{6, kReel}}));
     EXPECT_EQ(passed, 6);
+    // Pulled toward 180 only for the last two cells; resting keeps the speed.
+    EXPECT_EQ(speeds, (std::vector<float>{3000, 3000, 3000, 3000, 3000, 180, 180, 180}));
     ExpectAtRest(17);
 }
 
