@@ -17,12 +17,12 @@ namespace {
 std::atomic<long> g_allocations{0};
 }  // namespace
 
-void* operator new(std::size_t size) {
+// Out of line, like the deletes below: inlined, GCC pairs malloc with operator delete and warns.
+[[gnu::noinline]] void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-// Out of line, so the compiler does not pair a new expression with the free() inside.
 [[gnu::noinline]] void operator delete(void* p) noexcept {
     std::free(p);
 }

@@ -30,7 +30,9 @@ TEST(Simulate, SettlesLikeTheGameAndStopsWhenCreditsRunOut) {
     engine::Random::Shared().Seed(9);
     SimResult r = Simulate(20000, 300, 2);
     EXPECT_EQ(r.finalCredit, 300 - r.totalBet + r.totalWon);
-    if (!r.refused) EXPECT_EQ(r.spins, 20000);
+    if (!r.refused) {
+        EXPECT_EQ(r.spins, 20000);
+    }
     SimResult broke = Simulate(10, 3, 3);
     EXPECT_GE(broke.spins, 1);
     EXPECT_LE(broke.finalCredit, 3 + broke.totalWon);
