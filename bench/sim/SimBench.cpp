@@ -12,12 +12,14 @@ static void BM_SimulateSpins(benchmark::State& state) {
         benchmark::DoNotOptimize(r.totalWon);
     }
     state.SetItemsProcessed(state.iterations() * spins);
-    state.counters["spins/s"] = benchmark::Counter(double(state.iterations() * spins), benchmark::Counter::kIsRate);
+    state.counters["spins/s"] =
+        benchmark::Counter(double(state.iterations() * spins), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SimulateSpins)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 static void BM_ParTable(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(velmora::app::ComputePar(35, 1).rtp);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(velmora::app::ComputePar(35, 1).rtp);
 }
 BENCHMARK(BM_ParTable)->Unit(benchmark::kMillisecond);
 
