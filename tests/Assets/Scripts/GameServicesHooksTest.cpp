@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 
 #include "Assets/Scripts/GPGSIds.h"
 #include "GameFixture.h"
@@ -126,7 +127,7 @@ TEST_F(GameServicesHooks, SignedOutWinsAreNeitherReportedNorKept) {
 TEST_F(GameServicesHooks, ButtonsOpenTheirScreenSigningInFirstWhenNeeded) {
     struct Handler {
         const char* name;
-        void (velmora::Game::*press)();
+        std::function<void(velmora::Game&)> press;
         std::string screen;
     } handlers[] = {{"leaderboard", &velmora::Game::OnLeaderBoard, "leaderboard:" + kBoard},
                     {"achievements", &velmora::Game::OnAchievement, "achievements"}};
@@ -139,7 +140,7 @@ TEST_F(GameServicesHooks, ButtonsOpenTheirScreenSigningInFirstWhenNeeded) {
             services.signedIn = false;
             services.calls.clear();
             audio.played.clear();
-            (game->*h.press)();
+            h.press(*game);
             EXPECT_EQ(audio.played, (std::vector<std::string>{"shot:Sounds/button"}));
             EXPECT_EQ(services.calls, (std::vector<std::string>{"signin:prompt"}));
             Step();
@@ -150,7 +151,7 @@ TEST_F(GameServicesHooks, ButtonsOpenTheirScreenSigningInFirstWhenNeeded) {
         }
         services.signedIn = true;
         services.calls.clear();
-        (game->*h.press)();
+        h.press(*game);
         EXPECT_EQ(services.calls, (std::vector<std::string>{h.screen}));
         EXPECT_TRUE(services.waiting.empty());
     }
