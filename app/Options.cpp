@@ -71,8 +71,9 @@ options:
   --platform android|ios
   --sim KEY=VALUE           behaviour of a simulated service (repeatable)
 
-script commands: tap X Y | click PATH | press PATH | release PATH | pause | resume |
-                 clock +SECONDS | screenshot FILE | dump FILE | quit
+script commands: tap X Y | click PATH | press PATH | release PATH | key NAME | pause |
+                 resume | clock +SECONDS | screenshot FILE | dump FILE | quit
+                 (key Space or key Return spins, as the keyboard does in a window)
 )";
 }
 

@@ -49,6 +49,8 @@ struct Runner {
                     if (cmd == "release" && c->TakesPointer()) c->OnPointerUp();
                 }
             });
+        } else if (s.command == "key") {
+            OnKey(scene, s.args[0]);
         } else if (s.command == "pause" || s.command == "resume") {
             loop.SetPaused(s.command == "pause");
         } else if (s.command == "clock") {
@@ -90,13 +92,8 @@ int RunGame(const Options& o) {
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
         return 2;
     }
-    Game* game = scene->game;
     engine::FrameLoop& loop = scene->loop;
-    // A desktop player expects the keyboard to spin too.
-    platform.onKey = [&loop, game](std::string_view key) {
-        if (key == "Space" || key == "Return" || key == "Keypad Enter")
-            loop.Post([game] { game->StartSpin(); });
-    };
+    platform.onKey = [&scene](std::string_view key) { OnKey(*scene, key); };
 
     Runner run{*scene, platform};
     size_t next = 0;

@@ -31,15 +31,31 @@ void ApplyScreen(const Options& o) {
     s.platform = o.platform == "ios" ? engine::Platform::IPhone : engine::Platform::Android;
 }
 
+namespace {
+
+// A person types 2026-12-23T04:35:23Z or a short fraction; the store's form has seven digits.
+std::optional<UtcTime> ParseUtcOption(std::string text) {
+    if (text.size() >= 20 && text.back() == 'Z') {
+        size_t dot = text.find('.');
+        size_t digits = dot == std::string::npos ? 0 : text.size() - 2 - dot;
+        if (dot == std::string::npos) text.insert(text.size() - 1, ".");
+        if (digits < 7) text.insert(text.size() - 1, 7 - digits, '0');
+    }
+    return ParseUtc(text);
+}
+
+}  // namespace
+
 std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error) {
     auto scene = std::make_unique<Scene>();
     ApplyScreen(o);
     engine::Resources::SetRoot(o.resources);
     engine::Random::Shared().Seed(o.seed ? *o.seed : std::random_device{}());
     if (!o.utc.empty()) {
-        auto start = ParseUtc(o.utc);
+        auto start = ParseUtcOption(o.utc);
         if (!start) {
-            error = "--utc takes a UTC time like 2026-12-23T04:35:23.1234567Z";
+            error =
+                "--utc takes a UTC time like 2026-12-23T04:35:23Z or 2026-12-23T04:35:23.1234567Z";
             return nullptr;
         }
         scene->manualClock = std::make_unique<engine::ManualUtcClock>(*start);
@@ -83,6 +99,13 @@ std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error) {
     game->_canvas = scene->canvas;
     scene->game = gameNode->Attach(std::move(game));
     return scene;
+}
+
+void OnKey(Scene& scene, std::string_view key) {
+    if (key != "Space" && key != "Return" && key != "Keypad Enter") return;
+    engine::ViewNode* buttons = scene.game->buttonBox.Get();
+    if (engine::ViewNode* spin = buttons ? buttons->Child(0) : nullptr)
+        scene.loop.Tap(engine::FrameLoop::WorldCentre(*spin));
 }
 
 }  // namespace velmora::app

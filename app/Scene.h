@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "Assets/Scripts/Game.h"
 #include "Options.h"
@@ -29,5 +30,9 @@ struct Scene {
 void ApplyScreen(const Options& o);
 // Applies the screen, clock, seed and resource options, then builds the scene.
 std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error);
+
+// A key of the desktop keyboard. Space and Enter tap the spin button where it lies on screen,
+// so a dialog or popup in front takes the key as it would take the tap.
+void OnKey(Scene& scene, std::string_view key);
 
 }  // namespace velmora::app

@@ -9,8 +9,8 @@ namespace velmora::app {
 
 bool LoadScript(const std::string& file, std::vector<ScriptStep>& steps, std::string& error) {
     static const std::map<std::string, size_t> kArgs = {
-        {"tap", 2},    {"click", 1}, {"press", 1},      {"release", 1}, {"pause", 0},
-        {"resume", 0}, {"clock", 1}, {"screenshot", 1}, {"dump", 1},    {"quit", 0}};
+        {"tap", 2},   {"click", 1},      {"press", 1}, {"release", 1}, {"pause", 0}, {"resume", 0},
+        {"clock", 1}, {"screenshot", 1}, {"dump", 1},  {"quit", 0},    {"key", 1}};
     std::ifstream in(file);
     if (!in) {
         error = "cannot read script " + file;

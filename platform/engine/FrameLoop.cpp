@@ -180,6 +180,16 @@ ViewNode* FrameLoop::HitTest(Vec2 p) const {
     return nullptr;
 }
 
+Vec2 FrameLoop::WorldCentre(const ViewNode& n) {
+    std::vector<const ViewNode*> chain;
+    for (const ViewNode* p = &n; p; p = p->Parent())
+        chain.push_back(p);
+    Transform t;
+    for (size_t i = chain.size(); i-- > 0;)
+        t = t.Then(*chain[i]);
+    return {t.tx, t.ty};
+}
+
 ViewNode* FrameLoop::FindPath(std::string_view path) const {
     ViewNode* node = nullptr;
     bool first = true;

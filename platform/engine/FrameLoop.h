@@ -37,6 +37,8 @@ class FrameLoop {
 
     // The topmost node under p whose graphic catches touches, overlay first.
     ViewNode* HitTest(Vec2 p) const;
+    // Where the centre of n lies in layout units, as a tap would name it.
+    static Vec2 WorldCentre(const ViewNode& n);
     // A node by path from a root: "_canvas/GameView/#3"; "#k" takes the k-th child.
     ViewNode* FindPath(std::string_view path) const;
 

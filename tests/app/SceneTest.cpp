@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "app/Scene.h"
+#include "platform/engine/Screen.h"
+#include "tests/platform/store/TempDir.h"
+
+using namespace velmora::app;
+
+namespace {
+
+struct SceneFixture : ::testing::Test {
+    velmora::testing::TempDir data;
+    std::unique_ptr<Scene> scene;
+
+    void SetUp() override {
+        Options o;
+        o.headless = true;
+        o.dataDir = data.path();
+        o.resources = VELMORA_SOURCE_DIR "/resources";
+        o.seed = 7;
+        o.utc = "2026-12-23T04:35:23Z";
+        std::string error;
+        scene = BuildScene(o, error);
+        ASSERT_TRUE(scene) << error;
+        Frames(3);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            scene->loop.Step(1 / 60.f);
+    }
+};
+
+TEST_F(SceneFixture, SpaceAndEnterSpinAndOtherKeysDoNothing) {
+    struct Case {
+        const char* key;
+        bool spins;
+    } cases[] = {
+        {"A", false}, {"Escape", false}, {"Space", true}, {"Return", true}, {"Keypad Enter", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_FALSE(scene->game->isSpinning);
+        long long before = scene->game->_credit;
+        OnKey(*scene, c.key);
+        Frames(1);
+        EXPECT_EQ(scene->game->isSpinning, c.spins);
+        EXPECT_EQ(scene->game->_credit, before - (c.spins ? 1 : 0));
+        for (int i = 0; i < 1200 && scene->game->isSpinning; ++i)
+            Frames(1);
+    }
+}
+
+TEST_F(SceneFixture, KeysGoToTheDialogInFrontOfTheMachine) {
+    bool closed = false;
+    scene->game->ShowAlert(
+        "Title", "Body", "OK", [&] { closed = true; }, "");
+    Frames(1);
+    OnKey(*scene, "Space");
+    Frames(2);
+    EXPECT_FALSE(scene->game->isSpinning);
+    EXPECT_EQ(scene->game->_credit, 300);
+    EXPECT_FALSE(closed);  // the key landed on the backdrop, not on the dialog's button
+}
+
+TEST(SceneOptions, UtcTakesWholeSecondsOrAFractionOfUpToSevenDigits) {
+    struct Case {
+        const char* utc;
+        bool accepted;
+    } cases[] = {{"2026-12-23T04:35:23Z", true},
+                 {"2026-12-23T04:35:23.5Z", true},
+                 {"2026-12-23T04:35:23.1234567Z", true},
+                 {"2026-12-23T04:35:23.12345678Z", false},
+                 {"2026-12-23 04:35:23Z", false},
+                 {"2026-02-30T04:35:23Z", false},
+                 {"tomorrow", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utc);
+        velmora::testing::TempDir data;
+        Options o;
+        o.headless = true;
+        o.dataDir = data.path();
+        o.utc = c.utc;
+        std::string error;
+        EXPECT_EQ(BuildScene(o, error) != nullptr, c.accepted) << error;
+    }
+}
+
+}  // namespace
