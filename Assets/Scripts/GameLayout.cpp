@@ -112,15 +112,9 @@ std::unique_ptr<ViewNode> Game::CreateButton(const std::string& name, const std:
                                              Vec2 size, std::function<void()> callback,
                                              const std::string& pressed,
                                              const std::string& disabled) {
-    auto node = ViewNode::Make(name);
-    auto* image = node->AddComponent<ImageView>();
-    if (!file.empty()) image->sprite = engine::Resources::LoadSprite(file);
-    if (size.SqrMagnitude() < 9.9999994e-11f) {
-        image->SetNativeSize();
-    } else {
-        node->size = size;
-        image->type = ImageType::Sliced;
-    }
+    // A button's face is a path image, sliced when it is given a size.
+    auto node = CreateImage(name, file, size, Color::White(), ImageType::Sliced);
+    auto* image = node->GetComponent<ImageView>();
     auto* button = node->AddComponent<engine::ButtonView>();
     button->targetGraphic = image;
     if (callback) button->AddListener(std::move(callback));

@@ -14,13 +14,19 @@ Image LoadPng(const std::string& path) {
     SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(raw);
     if (!s) return out;
+    out = FromSurface(s);
+    SDL_FreeSurface(s);
+    return out;
+}
+
+Image FromSurface(SDL_Surface* s) {
+    Image out;
     out.width = s->w;
     out.height = s->h;
     out.rgba.resize(size_t(s->w) * s->h * 4);
     for (int y = 0; y < s->h; ++y)
         std::memcpy(&out.rgba[size_t(y) * s->w * 4],
                     static_cast<uint8_t*>(s->pixels) + y * s->pitch, size_t(s->w) * 4);
-    SDL_FreeSurface(s);
     return out;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+struct SDL_Surface;
+
 namespace velmora::sdl {
 
 struct Image {
@@ -17,5 +19,7 @@ struct Image {
 // Empty on failure.
 Image LoadPng(const std::string& path);
 bool SavePng(const Image& image, const std::string& path);
+// A copy of an RGBA32 surface's pixels.
+Image FromSurface(SDL_Surface* s);
 
 }  // namespace velmora::sdl

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "SdlAudioDevice.h"
 #include "SdlRenderer.h"
@@ -15,21 +14,6 @@
 #include "platform/engine/Time.h"
 
 namespace velmora::sdl {
-
-namespace {
-
-Image FromSurface(SDL_Surface* s) {
-    Image out;
-    out.width = s->w;
-    out.height = s->h;
-    out.rgba.resize(size_t(s->w) * s->h * 4);
-    for (int y = 0; y < s->h; ++y)
-        std::memcpy(&out.rgba[size_t(y) * s->w * 4],
-                    static_cast<uint8_t*>(s->pixels) + y * s->pitch, size_t(s->w) * 4);
-    return out;
-}
-
-}  // namespace
 
 SdlPlatform::SdlPlatform(Options options) : options_(options) {}
 
