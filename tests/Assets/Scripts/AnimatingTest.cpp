@@ -438,3 +438,97 @@ TEST_F(AnimatingTest, StopHaltsEveryRunningKindWhereItIs) {
     EXPECT_GT(scale, 0);
     EXPECT_GT(pos.x, 0);
 }
+
+// A delay of 0.24 s runs out in frame 15 at 60 frames per second (14.4 frames).
+TEST(AnimatingDelays, EachDelayedKindStartsOnTheFrameItsTimerRunsOutAndAdvancesAtOnce) {
+    struct Case {
+        std::string name;
+        std::function<void(Animating&)> start;
+        std::function<int(const Animating&)> state;
+        int running;
+        std::function<float(const ViewNode&)> value;
+        float target;
+    };
+    auto imageAlpha = [](const ViewNode& n) {
+        return n.GetComponent<engine::ImageView>()->color.a;
+    };
+    auto textAlpha = [](const ViewNode& n) { return n.GetComponent<engine::TextView>()->color.a; };
+    const std::vector<Case> cases = {
+        {"popup", [](Animating& a) { a.Popup(0.24f, 1, 1.2f); },
+         [](const Animating& a) { return a.state_popup; }, 1,
+         [](const ViewNode& n) { return n.localScale.x; }, 1},
+        {"scale-to", [](Animating& a) { a.ScaleTo(0.5f, 0.2f, 0.24f); },
+         [](const Animating& a) { return a.state_scaleto; }, 1,
+         [](const ViewNode& n) { return n.localScale.x; }, 0.2f},
+        {"fill-to", [](Animating& a) { a.FillTo(0.5f, 0.25f, 0.24f); },
+         [](const Animating& a) { return a.state_fillto; }, 1,
+         [](const ViewNode& n) { return n.GetComponent<engine::ImageView>()->fillAmount; }, 0.25f},
+        {"fade-out image", [](Animating& a) { a.FadeOut(0.5f, "Image", 0.24f); },
+         [](const Animating& a) { return a.state_fadeout; }, 1, imageAlpha, 0},
+        {"fade-out text", [](Animating& a) { a.FadeOut(0.5f, "Text", 0.24f); },
+         [](const Animating& a) { return a.state_fadeout; }, 2, textAlpha, 0},
+        {"fade-to image", [](Animating& a) { a.FadeTo(0.5f, 0.3f, "Image", 0.24f); },
+         [](const Animating& a) { return a.state_fadeto; }, 1, imageAlpha, 0.3f},
+        {"fade-to text", [](Animating& a) { a.FadeTo(0.5f, 0.3f, "Text", 0.24f); },
+         [](const Animating& a) { return a.state_fadeto; }, 2, textAlpha, 0.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage stage;
+        stage.node->AddComponent<engine::ImageView>();
+        stage.node->AddComponent<engine::TextView>();
+        Animating& a = stage.Tween();
+        c.start(a);
+        const float before = c.value(*stage.node);
+
+        stage.RunTo(14);
+        EXPECT_EQ(c.state(a), 0);
+        EXPECT_EQ(c.value(*stage.node), before);
+
+        stage.RunTo(15);
+        EXPECT_EQ(c.state(a), c.running);
+        EXPECT_NE(c.value(*stage.node), before);
+
+        stage.RunTo(120);
+        EXPECT_EQ(c.state(a), 0);
+        EXPECT_EQ(c.value(*stage.node), c.target);
+    }
+}
+
+TEST(AnimatingKinds, AReferenceClearedWhileRunningEndsItsKindOnTheNextFrame) {
+    struct Case {
+        std::string name;
+        std::function<void(Animating&)> start;
+        std::function<void(Animating&)> clear;
+        std::function<int(const Animating&)> state;
+    };
+    const std::vector<Case> cases = {
+        {"fill-to", [](Animating& a) { a.FillTo(1, 0, 0); },
+         [](Animating& a) { a.image = nullptr; },
+         [](const Animating& a) { return a.state_fillto; }},
+        {"fade-out image", [](Animating& a) { a.FadeOut(1, "Image", 0); },
+         [](Animating& a) { a.image = nullptr; },
+         [](const Animating& a) { return a.state_fadeout; }},
+        {"fade-to text", [](Animating& a) { a.FadeTo(1, 0, "Text", 0); },
+         [](Animating& a) { a.text = nullptr; }, [](const Animating& a) { return a.state_fadeto; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage stage;
+        auto* image = stage.node->AddComponent<engine::ImageView>();
+        auto* text = stage.node->AddComponent<engine::TextView>();
+        Animating& a = stage.Tween();
+        c.start(a);
+        stage.RunTo(10);
+        ASSERT_NE(c.state(a), 0);
+        const float fill = image->fillAmount, imageAlpha = image->color.a,
+                    textAlpha = text->color.a;
+
+        c.clear(a);
+        stage.RunTo(11);
+        EXPECT_EQ(c.state(a), 0);
+        EXPECT_EQ(image->fillAmount, fill);
+        EXPECT_EQ(image->color.a, imageAlpha);
+        EXPECT_EQ(text->color.a, textAlpha);
+    }
+}

@@ -115,3 +115,15 @@ TEST_F(BlinkTest, ReleaseUnpausesEvenAPausedBlinkAndPauseHoldsUntilThen) {
     Frames(1);
     EXPECT_FALSE(blink->isPaused);
 }
+
+TEST_F(BlinkTest, StartingAgainAfterBlinkingWasClearedReplacesTheOverlay) {
+    blink->StartBlink("Images/bt_free_fire");
+    engine::NodeRef first = button->Child(0);
+    blink->isBlinking = false;
+
+    blink->StartBlink("Images/bt_free_fire");
+    EXPECT_FALSE(first);
+    ASSERT_EQ(button->ChildCount(), 1u);
+    EXPECT_EQ(blink->cover, button->Child(0)->GetComponent<engine::ImageView>());
+    EXPECT_TRUE(blink->isBlinking);
+}

@@ -150,3 +150,17 @@ TEST_F(NumberTest, PendingCallbackIsHandedOverOnlyWhileCounting) {
     ASSERT_EQ(ends, 2);
     EXPECT_FALSE(number->TakePendingCallback());  // arrived: nothing is pending
 }
+
+TEST_F(NumberTest, RaisingTheTargetMidCountKeepsCountingAndNotifiesOnlyTheNewCallback) {
+    int firstEnds = 0;
+    number->SetNumberWithAnimation(20, [&firstEnds] { ++firstEnds; });
+    Frames(12);
+    ASSERT_EQ(number->_current, 6);
+
+    number->SetNumberWithAnimation(30, CountEnds());
+    EXPECT_EQ(number->_current, 6);  // no jump: the count goes on from where it is
+    Frames(600);
+    EXPECT_EQ(number->_current, 30);
+    EXPECT_EQ(firstEnds, 0);
+    EXPECT_EQ(ends, 1);
+}

@@ -227,6 +227,36 @@ TEST_F(ReelTest, StopCommandWithGapZeroAtFullSpeedRestsOnTheNextFrame) {
     ExpectAtRest(expected);
 }
 
+TEST_F(ReelTest, SpinReelClearsAFiredStopCommandAtOnce) {
+    Init(4);
+    reel->StopReel(0, 9);
+    loop.Step(kFrame);
+    ASSERT_EQ(reel->stop_at, 9);
+
+    reel->SpinReel(0.5f);
+    EXPECT_EQ(reel->stop_at, -1);
+}
+
+// The reel starts at 0.4 s; its stop command fires at 0.1 s, while it still waits.
+class ReelEarlyStopTest : public ReelTest, public ::testing::WithParamInterface<GapCase> {};
+
+TEST_P(ReelEarlyStopTest, StopCommandBeforeTheStartStillRestsOnItsPosition) {
+    const auto [shift, target, gap] = GetParam();
+    Init(shift);
+    reel->SpinReel(0.4f);
+    reel->StopReel(0.1f, target);
+
+    int passed = SpinToRest();
+
+    EXPECT_EQ(broke, (std::vector<std::pair<int, int>>{{gap, kReel}}));
+    EXPECT_EQ(passed, gap);
+    EXPECT_EQ(stopped, std::vector<int>{kReel});
+    ExpectAtRest(target);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, ReelEarlyStopTest,
+                         ::testing::Values(GapCase{4, 20, 16}, GapCase{4, 5, 1}, GapCase{4, 4, 0}));
+
 TEST_F(ReelTest, HugeFramesAdvanceOneCellAtATime) {
     Init(0);
     reel->SpinReel(0);
