@@ -1,3 +1,6 @@
+#include <algorithm>
+
+#include "Assets/Scripts/Blink.h"
 #include "Assets/Scripts/GPGSIds.h"
 #include "GameFixture.h"
 
@@ -108,4 +111,49 @@ TEST_F(GameState, TotalOfWinsBeyondThirtyTwoBitsKeepsGrowing) {
     game->win = 0;
     game->UpdateResult();
     EXPECT_EQ(prefs.Read("WinAll"), "5000000030");  // rewritten, unchanged by a loss
+}
+
+TEST_F(GameState, StartUpWritesOnlyTheThreeBonusTimesInOrder) {
+    StartGame(true);
+    EXPECT_EQ(prefs.writes, (std::vector<std::string>{"hourly", "daily", "video"}));
+}
+
+TEST_F(GameState, CrossPromotionDrawHappensOnlyAfterMoreThanTenSpins) {
+    struct Case {
+        int playCount;
+        long draws;
+    } cases[] = {{0, 0}, {10, 0}, {11, 1}, {500, 1}};
+    for (auto c : cases) {
+        SCOPED_TRACE("PlayCount " + std::to_string(c.playCount));
+        RecordingStore store;
+        store.SetInt("PlayCount", c.playCount);
+        random.asked.clear();
+        engine::FrameLoop l;
+        auto* node = l.AddRoot(engine::ViewNode::Make("Game"));
+        node->Attach(std::make_unique<velmora::Game>(velmora::GamePlatform{&store}));
+        l.Step(1 / 60.f);
+        EXPECT_EQ(std::count(random.asked.begin(), random.asked.end(), std::pair<int, int>{0, 99}),
+                  c.draws);
+    }
+}
+
+TEST_F(GameState, EveryFramePausesTheFreeCreditBlinkOnlyWhileNoBonusIsDue) {
+    StartGame(true);
+    auto* blink = game->freeCredit->GetComponent<velmora::Blink>();
+    ASSERT_NE(blink, nullptr);
+    struct Case {
+        bool hourly, daily, video, paused;
+    } cases[] = {{false, false, false, true},
+                 {true, false, false, false},
+                 {false, true, false, false},
+                 {false, false, true, false}};
+    for (auto c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hourly << c.daily << c.video);
+        game->isHourly = c.hourly;
+        game->isDaily = c.daily;
+        game->isVideo = c.video;
+        blink->ResumeBlick();
+        Step();
+        EXPECT_EQ(blink->isPaused, c.paused);
+    }
 }

@@ -262,3 +262,135 @@ TEST_F(Spin, ASeedReplaysTheSameSession) {
     EXPECT_EQ(session(77), session(77));
     EXPECT_NE(session(77), session(78));
 }
+
+TEST_F(Spin, StartSpinRefusesSilentlyWhenItsGuardFails) {
+    struct Case {
+        int64_t credit;
+        int bet;
+        bool spinning;
+    } cases[] = {{0, 1, false}, {-4, 1, false}, {1, 2, false}, {2, 3, false}, {50, 1, true}};
+    for (auto c : cases) {
+        SCOPED_TRACE(testing::Message() << "credit " << c.credit << " bet " << c.bet
+                                        << (c.spinning ? " spinning" : ""));
+        game->_credit = c.credit;
+        game->bet = c.bet;
+        game->isSpinning = c.spinning;
+        int plays = game->play_count;
+        audio.played.clear();
+        random.asked.clear();
+        game->StartSpin();
+        EXPECT_EQ(game->_credit, c.credit);
+        EXPECT_EQ(game->play_count, plays);
+        EXPECT_EQ(game->isSpinning, c.spinning);
+        EXPECT_TRUE(audio.played.empty());
+        EXPECT_TRUE(random.asked.empty());
+    }
+}
+
+TEST_F(Spin, CreditEqualToTheBetSpinsDownToZeroShownAtOnce) {
+    game->_credit = 3;
+    game->bet = 3;
+    game->win = 40;
+    game->winNumber->text = "40";
+    int plays = game->play_count;
+    // Below ten times the bet: a streak of 9 without the one-in-a-thousand draw.
+    random.next = {9, 99, kBlank, 99, kBlank, 99, kBlank, 0, 10, 2, 2};
+    game->StartSpin();
+    EXPECT_TRUE(game->isSpinning);
+    EXPECT_EQ(game->_credit, 0);
+    EXPECT_EQ(game->play_count, plays + 1);
+    EXPECT_EQ(game->win, 0);
+    EXPECT_EQ(game->creditNumber->_current, 0);  // set, not counted down
+    EXPECT_EQ(game->winNumber->text, "0");
+    EXPECT_EQ(game->lucky_timer, 8);
+}
+
+TEST_F(Spin, BetOneCyclesOneToThreeWhateverTheCredits) {
+    game->_credit = 1;
+    game->bet = 1;
+    for (int expected : {2, 3, 1, 2}) {
+        audio.played.clear();
+        game->OnBetOne();
+        EXPECT_EQ(game->bet, expected);
+        EXPECT_EQ(game->betNumber->text, std::to_string(expected));
+        EXPECT_EQ(audio.played, (std::vector<std::string>{"shot:Sounds/button"}));
+    }
+    audio.played.clear();
+    game->StartSpin();  // a bet above the credits
+    EXPECT_FALSE(game->isSpinning);
+    EXPECT_TRUE(audio.played.empty());
+}
+
+TEST_F(Spin, PlaySoundMixesAtOnceOrPlaysTheLatestDelayedClip) {
+    struct Case {
+        bool sound;
+        float firstDelay, secondDelay;
+        std::vector<std::string> played;
+    } cases[] = {
+        {true, 0, 0, {"shot:Sounds/win", "shot:Sounds/stop"}},
+        {true, 0.5f, 0.5f, {"play:Sounds/stop"}},  // the later delayed call replaces the first
+        {true, 0.5f, 0, {"shot:Sounds/stop", "play:Sounds/win"}},
+        {false, 0, 0.5f, {}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sound << " " << c.firstDelay << " " << c.secondDelay);
+        game->isSound = c.sound;
+        audio.played.clear();
+        game->PlaySound(game->winSound, c.firstDelay);
+        game->PlaySound(game->stopSound, c.secondDelay);
+        Step(60);
+        EXPECT_EQ(audio.played, c.played);
+    }
+}
+
+TEST_F(Spin, CelebrationShowsItsImageFromScaleZeroForThreePointSixSeconds) {
+    struct Case {
+        int type;
+        const char* image;
+    } cases[] = {{1, "Images/txt_super"},
+                 {2, "Images/txt_triple"},
+                 {3, "Images/txt_awesome"},
+                 {4, "Images/txt_awesome"},
+                 {5, "Images/txt_awesome"}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        size_t before = canvas->ChildCount();
+        game->StartRoutine(game->RunEffect(c.type));
+        ASSERT_EQ(canvas->ChildCount(), before + 1);
+        engine::ViewNode* text = canvas->Child(before);
+        auto* image = text->GetComponent<engine::ImageView>();
+        ASSERT_NE(image, nullptr);
+        ASSERT_NE(image->sprite, nullptr);
+        EXPECT_EQ(image->sprite->path, c.image);
+        EXPECT_EQ(text->localScale.x, 0);
+        EXPECT_TRUE(game->isRunEffect);
+        Step(80);  // the popup is over: full size until the shrink at 1.5 s
+        EXPECT_NEAR(text->localScale.x, 1, 1e-3);
+        Step(50);  // 2.17 s: shrunk over 0.5 s
+        EXPECT_NEAR(text->localScale.x, 0, 1e-3);
+        EXPECT_EQ(canvas->ChildCount(), before + 1);
+        Step(80);  // 3.5 s
+        EXPECT_EQ(canvas->ChildCount(), before + 1);
+        EXPECT_TRUE(game->isRunEffect);
+        Step(8);
+        EXPECT_EQ(canvas->ChildCount(), before);
+        EXPECT_FALSE(game->isRunEffect);
+    }
+}
+
+TEST_F(Spin, StoresNothingUntilTheLastReelRestsThenTheFiveKeysOnce) {
+    prefs.writes.clear();
+    StartStops(kSingle0, kSingle1, kSingle2, 10, 2, 2);
+    const std::array<int32_t, 3> rest{0, 0, 0};
+    int frames = StepUntil([&] {
+        if (game->reel_status == rest) return true;
+        EXPECT_TRUE(prefs.writes.empty()) << "the bet alone is not stored";
+        return false;
+    });
+    ASSERT_GT(frames, 0);
+    const std::vector<std::string> keys = {"Credit", "WinAll", "Bet", "PlayCount", "Reel"};
+    EXPECT_EQ(prefs.writes, keys);
+    StepUntil([&] { return !game->isSpinning; });
+    EXPECT_EQ(prefs.writes, keys);  // the count-up stores nothing more
+    EXPECT_EQ(prefs.GetLong("Credit", 0), 309);
+}
