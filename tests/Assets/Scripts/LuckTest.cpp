@@ -109,3 +109,14 @@ TEST_F(Luck, ReelStopsPassChiSquareAtNinetyNinePercent) {
         EXPECT_LT(chi, 49.588) << "reel " << i;  // 99 % quantile at 29 degrees of freedom
     }
 }
+
+TEST_F(Luck, ASpinWithinAStreakDrawsNoNewStreak) {
+    game->lucky_timer = 3;
+    random.asked.clear();
+    EXPECT_EQ(Draw(100000), 65);
+    EXPECT_EQ(game->lucky_timer, 2);
+    // Only the three reels' draws: no streak chance, no streak length.
+    ASSERT_EQ(random.asked.size(), 6u);
+    for (size_t i = 0; i < 6; i += 2)
+        EXPECT_EQ(random.asked[i], (std::pair<int, int>{0, 99}));
+}
