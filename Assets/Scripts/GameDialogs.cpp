@@ -18,6 +18,7 @@ template <class Callback>
 struct DialogRecord {
     NodeRef view;
     Callback callback;
+    bool answered = false;
 };
 
 ViewNode* Place(ViewNode* parent, std::unique_ptr<ViewNode> node, Vec2 at) {
@@ -69,7 +70,10 @@ void Game::ShowConfirm(const std::string& title, const std::string& body, const 
     auto record = std::make_shared<DialogRecord<std::function<void(bool)>>>();
     record->callback = std::move(callback);
     ViewNode* panel = BuildDialogPanel(*this, record->view, title, body, icon, -35);
+    // The dialog lives until the frame ends; a second tap before then must not answer again.
     auto answer = [record](bool yes) {
+        if (record->answered) return;
+        record->answered = true;
         if (record->callback) record->callback(yes);
         if (ViewNode* v = record->view.Get()) v->Destroy();
     };
@@ -94,6 +98,8 @@ void Game::ShowAlert(const std::string& title, const std::string& body, const st
     record->callback = std::move(callback);
     ViewNode* panel = BuildDialogPanel(*this, record->view, title, body, icon, -30);
     auto close = [record] {
+        if (record->answered) return;
+        record->answered = true;
         if (record->callback) record->callback();
         if (ViewNode* v = record->view.Get()) v->Destroy();
     };

@@ -3,6 +3,7 @@
 #include "platform/engine/ImageView.h"
 #include "platform/engine/Outline.h"
 #include "platform/engine/TextView.h"
+#include "velmora/Settings.h"
 
 namespace engine {
 // Readable failures for positions and colours; internal so other suites may have their own.
@@ -220,6 +221,53 @@ TEST_F(GameDialogs, ButtonsCloseTheDialogAfterCallingBack) {
     EXPECT_TRUE(audio.played.empty());  // the dialogs have no sound of their own
 }
 
+TEST_F(GameDialogs, TapsBeforeTheFrameEndsAnswerOnlyOnce) {
+    struct Case {
+        const char* what;
+        bool confirm;
+        std::vector<const char*> taps;  // buttons tapped within one frame
+        std::vector<std::string> answers;
+    } cases[] = {
+        {"alert, Ok twice", false, {"Ok", "Ok"}, {"ok"}},
+        {"confirm, Cancel twice", true, {"Cancel", "Cancel"}, {"no"}},
+        {"confirm, Confirm twice", true, {"Confirm", "Confirm"}, {"yes"}},
+        {"confirm, Confirm then Cancel", true, {"Confirm", "Cancel"}, {"yes"}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> answers;
+        if (c.confirm)
+            game->ShowConfirm(
+                "T", "B", "No", "Yes", [&](bool y) { answers.push_back(y ? "yes" : "no"); }, "");
+        else
+            game->ShowAlert(
+                "T", "B", "OK", [&] { answers.push_back("ok"); }, "");
+        ViewNode* panel = Panel(Dialogs().back());
+        for (const char* b : c.taps)
+            loop.Tap(WorldPosition(panel->FindChild(b)));
+        Step();
+        EXPECT_EQ(answers, c.answers);
+        EXPECT_TRUE(Dialogs().empty());
+    }
+}
+
+TEST_F(GameDialogs, ACallbackOpensItsDialogBeforeTheOldOneGoes) {
+    std::vector<size_t> dialogsDuringCallback;
+    game->ShowConfirm(
+        "T", "B", "No", "Yes",
+        [&](bool) {
+            dialogsDuringCallback.push_back(Dialogs().size());
+            game->ShowAlert("Next", "B", "OK", nullptr, "");
+            dialogsDuringCallback.push_back(Dialogs().size());
+        },
+        "");
+    Press(Panel(Dialogs().back()), "Confirm");
+    EXPECT_EQ(dialogsDuringCallback, (std::vector<size_t>{1, 2}));
+    auto left = Dialogs();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(Panel(left[0])->FindChild("Title")->GetComponent<TextView>()->text, "Next");
+}
+
 TEST_F(GameDialogs, TheNewerDialogTakesTheTapAndClosingItLeavesTheOlder) {
     std::vector<std::string> calls;
     game->ShowAlert(
@@ -349,6 +397,13 @@ TEST_F(ReviewRequest, RateNowStoresThenPlaysThenOpensTheReviewPage) {
                                         std::string("open:") + velmora::Game::REVIEW_URL}));
     EXPECT_TRUE(game->isReview);
     EXPECT_TRUE(Dialogs().empty());
+}
+
+TEST_F(ReviewRequest, TheReviewLinkIsTheGamesStorePageAndPassesTheOpener) {
+    const std::string page = std::string("details?id=") + velmora::settings::kAppId;
+    EXPECT_EQ(velmora::Game::REVIEW_URL, "market://" + page);
+    EXPECT_EQ(velmora::UrlOpener::Translate(velmora::Game::REVIEW_URL),
+              "https://play.google.com/store/apps/" + page);
 }
 
 TEST_F(ReviewRequest, ComesAtTheEndOfTheWinningSpinWithPlayCount29) {
