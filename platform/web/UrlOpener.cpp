@@ -76,7 +76,10 @@ bool Spawn(const std::string& program, const std::string& link) {
     pid_t child = ::fork();
     if (child < 0) return false;
     if (child == 0) {
-        if (::fork() != 0) ::_exit(0);
+        // A failed second fork must not be reported as a started opener.
+        pid_t grandchild = ::fork();
+        if (grandchild < 0) ::_exit(1);
+        if (grandchild > 0) ::_exit(0);
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);

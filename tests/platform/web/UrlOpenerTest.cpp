@@ -102,6 +102,8 @@ const Case kTranslations[] = {
      "https://play.google.com/store/apps/details?id=com.quillmere.velmora"},
     {"Market://details?id=x", "https://play.google.com/store/apps/details?id=x"},
     {"market://search?q=quillmere", "https://play.google.com/store/search?q=quillmere&c=apps"},
+    {"market://search?q=pub:Quillmere",
+     "https://play.google.com/store/search?q=pub:Quillmere&c=apps"},
     {"market://details?id=", ""},
     {"market://search?q=", ""},
     {"market://other", ""},
