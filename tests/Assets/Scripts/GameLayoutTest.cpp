@@ -1,6 +1,7 @@
 #include "Assets/Scripts/Game.h"
 #include "GameFixture.h"
 #include "platform/engine/ButtonView.h"
+#include "platform/engine/Time.h"
 
 using namespace testing_game;
 using engine::ButtonView;
@@ -54,6 +55,47 @@ TEST_F(Layout, ScreenMetricsAndBannerEstimateFitTheDesignIntoTheSafeArea) {
         ExpectNear(g->SAFE_POSITION, 0, c.posY, "SAFE_POSITION");
         EXPECT_NEAR(g->BANNER_HEIGHT, c.banner, kTol);
     }
+}
+
+TEST_F(Layout, SafePositionIsTheSafeAreaCentreSeenFromTheScreenCentre) {
+    struct Case {
+        const char* screen;
+        int w, h;
+        float safeX, safeY, safeW, safeH;
+        float safeSizeW, safeSizeH, posX, posY;
+    } cases[] = {
+        {"bar below, notch above", 1080, 2340, 0, 120, 1080, 2130, 640, 1262.22f, 0, 8.89f},
+        {"wide, notch on the left", 2340, 1080, 130, 0, 2140, 1080, 2250.96f, 1136, 31.56f, 0},
+        {"cut on every side", 1080, 1920, 20, 100, 1000, 1780, 640, 1139.2f, -12.8f, 19.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        engine::Screen& s = engine::Screen::Current();
+        s.width = c.w, s.height = c.h;
+        s.safeX = c.safeX, s.safeY = c.safeY, s.safeW = c.safeW, s.safeH = c.safeH;
+        auto node = engine::ViewNode::Make("Game");
+        Game* g = node->Attach(std::make_unique<Game>(platform));
+        ExpectNear(g->SAFE_SIZE, c.safeSizeW, c.safeSizeH, "SAFE_SIZE");
+        ExpectNear(g->SAFE_POSITION, c.posX, c.posY, "SAFE_POSITION");
+    }
+}
+
+TEST_F(Layout, CreationSetsTheFrameRateAndTwoSilentChannels) {
+    engine::Time::targetFrameRate = 30;
+    StartGame(false);
+    EXPECT_EQ(engine::Time::targetFrameRate, 60);
+    ASSERT_NE(game->audioSource, nullptr);
+    ASSERT_NE(game->reelSource, nullptr);
+    EXPECT_NE(game->audioSource, game->reelSource);
+    EXPECT_EQ(game->audioSource->node(), game->node());
+    EXPECT_EQ(game->reelSource->node(), game->node());
+    EXPECT_FALSE(game->audioSource->IsPlaying());
+    EXPECT_FALSE(game->reelSource->IsPlaying());
+    EXPECT_TRUE(audio.played.empty());
+    EXPECT_EQ(game->reelSource->Volume(), 0.5f);
+    EXPECT_TRUE(game->reelSource->loop);
+    ASSERT_FALSE(game->reelSound.empty());
+    EXPECT_EQ(game->reelSource->clip, game->reelSound[0]);
 }
 
 TEST_F(Layout, BannerHeightCallbackConvertsPixelsAndLaysTheBoxesOutAgain) {

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "Assets/Scripts/Blink.h"
@@ -333,6 +335,98 @@ INSTANTIATE_TEST_SUITE_P(, GameViewScreens,
                              // 90 px cut at the top: P = -26.67, g = 29.417
                              ScreenCase{"Notch", 1080, 2340, 2250, 1386.67f, -26.67f, 1234.67f, -76,
                                         270, 590, -135.08f, -356.5f, -477.42f, 154.71f, -615.98f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct BackgroundCase {
+    const char* name;
+    int height;  // of "Images/bg", in units
+    float machineH, machineY, panelY, statY, buttonY, bottomH, bottomY;
+};
+
+// The shipped resources with "Images/bg" swapped for one of another height (only its PNG header:
+// the view reads the size, nothing here draws it).
+class GameViewBackground : public GameView, public ::testing::WithParamInterface<BackgroundCase> {
+  protected:
+    std::filesystem::path root;
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        char pattern[] = "/tmp/velmora-bg-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        const fs::path shipped = VELMORA_SOURCE_DIR "/resources";
+        for (const char* dir : {"Fonts", "Sounds"})
+            fs::create_directory_symlink(shipped / dir, root / dir);
+        fs::create_directory(root / "Images");
+        for (auto& e : fs::directory_iterator(shipped / "Images"))
+            if (e.path().filename() != "bg.png")
+                fs::create_symlink(e.path(), root / "Images" / e.path().filename());
+        const int px = GetParam().height * 2;  // "bg" is drawn at 2 px a unit
+        const unsigned char header[24] = {0x89,
+                                          'P',
+                                          'N',
+                                          'G',
+                                          '\r',
+                                          '\n',
+                                          0x1a,
+                                          '\n',
+                                          0,
+                                          0,
+                                          0,
+                                          13,
+                                          'I',
+                                          'H',
+                                          'D',
+                                          'R',
+                                          0,
+                                          0,
+                                          0x05,
+                                          0x00,
+                                          0,
+                                          0,
+                                          (unsigned char)(px >> 8),
+                                          (unsigned char)(px & 0xff)};
+        std::ofstream(root / "Images" / "bg.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(header), sizeof header);
+        engine::Resources::SetRoot(root.string());
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+};
+
+TEST_P(GameViewBackground, FirstLayoutTakesHalfTheBackgroundHeightRoundedDown) {
+    const BackgroundCase& c = GetParam();
+    ASSERT_EQ(engine::Resources::LoadSprite("Images/bg")->height, c.height);
+    StartGame();
+    ViewNode* machine = View()->FindChild("Machine");
+    ExpectSize(machine, 640, c.machineH);
+    ExpectAt(machine, 0, c.machineY);
+    ExpectAt(game->panelBox.Get(), 0, c.panelY);
+    ExpectAt(game->statBox.Get(), 0, c.statY);
+    ExpectAt(game->buttonBox.Get(), 0, c.buttonY);
+    ExpectSize(game->bottomBox.Get(), 606, c.bottomH);
+    ExpectAt(game->bottomBox.Get(), 0, c.bottomY);
+
+    // The re-layout always takes T = P + 568 and leaves the background where it was put.
+    game->AdjustLayout();
+    ExpectAt(game->panelBox.Get(), 0, -83.97f);
+    ExpectAt(game->statBox.Get(), 0, -280.94f);
+    ExpectAt(game->buttonBox.Get(), 0, -377.42f);
+    ExpectSize(game->bottomBox.Get(), 606, 142.49f);
+    ExpectAt(game->bottomBox.Get(), 0, -497.65f);
+    ExpectAt(machine, 0, c.machineY);
+}
+
+// Default screen: H = S = 1137.78, P = 0, B = 140.
+INSTANTIATE_TEST_SUITE_P(, GameViewBackground,
+                         ::testing::Values(
+                             // odd height: half is 568, as in the re-layout
+                             BackgroundCase{"Odd1137", 1137, 1136.89f, -0.44f, -83.97f, -280.94f,
+                                            -377.42f, 142.49f, -497.65f},
+                             // T = P + 500: the gap is negative and nothing is clamped
+                             BackgroundCase{"Short1000", 1000, 1068.89f, -34.44f, -134.97f,
+                                            -314.94f, -394.42f, 133.99f, -501.9f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Each control button by a direct click and by a tap through the hit test.
