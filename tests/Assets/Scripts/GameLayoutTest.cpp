@@ -289,7 +289,26 @@ TEST_F(Layout, LanguageMapsTheSystemLanguageToATwoLetterCode) {
         const char* system;
         const char* code;
     } cases[] = {
-        {"Portuguese", "pt"}, {"Dutch", "en"}, {"English", "en"}, {"", "en"}, {"Japanese", "ja"},
+        {"Portuguese", "pt"},
+        {"Dutch", "en"},
+        {"English", "en"},
+        {"", "en"},
+        {"Unknown", "en"},
+        {"Japanese", "ja"},
+        {"Arabic", "ar"},
+        {"Chinese", "zh"},
+        {"ChineseSimplified", "zh"},
+        {"ChineseTraditional", "tw"},
+        {"French", "fr"},
+        {"German", "de"},
+        {"Indonesian", "id"},
+        {"Italian", "it"},
+        {"Korean", "ko"},
+        {"Russian", "ru"},
+        {"Spanish", "es"},
+        {"Thai", "th"},
+        {"Turkish", "tr"},
+        {"Vietnamese", "vi"},
     };
     for (const Case& c : cases) {
         engine::Screen::Current().language = c.system;
