@@ -121,8 +121,10 @@ std::optional<Failure> Connection::Open(const std::string& path, const StoreCiph
     created = objects.empty();
     if (auto failure = created ? Create(keyCheck) : Verify(keyCheck)) return failure;
 
+    // The full check, not the quick one: only it sees rows out of key order, a damage under which
+    // later writes land where no lookup finds them. The store is small, so it costs little.
     std::vector<std::string> check;
-    if (auto failure = Column("PRAGMA quick_check", check)) return failure;
+    if (auto failure = Column("PRAGMA integrity_check", check)) return failure;
     if (check.size() != 1 || check[0] != "ok") {
         std::string found;
         for (size_t i = 0; i < check.size() && i < 2; ++i)

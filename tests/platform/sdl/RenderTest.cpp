@@ -74,7 +74,11 @@ class RenderTest : public ::testing::Test {
         engine::Screen& s = engine::Screen::Current();
         s = engine::Screen{};
         s.width = 360, s.height = 640, s.safeW = 360, s.safeH = 640;
-        root_ = fs::path(VELMORA_SDL_OUTPUT_DIR) / "render-root";
+        // One root per test: ctest runs the tests as parallel processes, and a font copied over
+        // while another test reads it draws other glyphs.
+        root_ = fs::path(VELMORA_SDL_OUTPUT_DIR) /
+                (std::string("render-root-") +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(root_ / "Fonts");
         fs::path game = fs::path(VELMORA_SOURCE_DIR) / "resources" / "Fonts";
         const char* system = std::getenv("VELMORA_SDL_SYSTEM_FONTS");

@@ -13,6 +13,14 @@ using testing::WriteFile;
 class DamageTest : public testing::StoreFixture {
   protected:
     void SetUp() override {
+        // A fixed device key fixes where each key's row lies, so every flip below hits the same
+        // field on every run.
+        std::string key(32, '\0');
+        for (size_t i = 0; i < key.size(); ++i)
+            key[i] = char(i * 37 + 11);
+        WriteFile(dir / "device.key", key);
+        std::filesystem::permissions(dir / "device.key", std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::owner_write);
         {
             auto store = Open();
             for (int i = 0; i < 40; ++i)
@@ -104,6 +112,43 @@ TEST_F(DamageTest, FlippedBytesNeverStopTheStore) {
         bytes[offset] = char(bytes[offset] ^ 0xFF);
         ExpectRecovers(bytes, "flip at " + std::to_string(offset));
         if (HasFatalFailure()) return;
+    }
+}
+
+// A damaged key can leave a table that reads well but is no longer in key order: later writes
+// then land where no lookup finds them, so such a file must count as damaged at once.
+TEST_F(DamageTest, KeysOutOfOrderAreDamageNotSilentlyLostWrites) {
+    std::vector<std::string> ids;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(Db().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT id FROM prefs", -1, &stmt, nullptr), SQLITE_OK);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            ids.emplace_back(static_cast<const char*>(sqlite3_column_blob(stmt, 0)),
+                             size_t(sqlite3_column_bytes(stmt, 0)));
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+    ASSERT_EQ(ids.size(), values.size());
+    for (size_t row = 0; row < ids.size(); row += 4) {
+        const size_t at = pristine.find(ids[row]);
+        ASSERT_NE(at, std::string::npos);
+        std::string bytes = pristine;
+        bytes[at] = char(bytes[at] ^ 0x80);
+        SCOPED_TRACE("key of row " + std::to_string(row) + " moved out of order");
+        TempDir data;
+        WriteFile(data / "device.key", deviceKey);
+        WriteFile(data / "prefs.db", bytes);
+        auto open = [&] { return SqlitePreferenceStore::Open(data.path(), "", [](auto&) {}); };
+        {
+            auto store = open();
+            for (const auto& [key, value] : values)
+                store->Write(key, value + "!");
+        }
+        auto store = open();
+        for (const auto& [key, value] : values)
+            EXPECT_EQ(store->GetString(key, ""), value + "!") << key;
     }
 }
 
