@@ -83,6 +83,11 @@ int RunGame(const Options& o) {
     ApplyScreen(o);
     sdl::SdlPlatform platform(sdl::SdlPlatform::Options{.headless = o.headless});
     if (!platform.Init()) {
+        if (platform.NoDisplay()) {
+            std::fputs("no display: set DISPLAY or WAYLAND_DISPLAY, or run with --headless\n",
+                       stderr);
+            return 1;
+        }
         std::fprintf(stderr, "velmora: cannot open the screen%s\n",
                      o.headless ? "" : " (try --headless)");
         return 1;
@@ -110,6 +115,15 @@ int RunGame(const Options& o) {
         // Headless frames are only drawn when a picture is taken.
         if (!platform.Headless()) platform.Render(loop);
         if (run.quit) break;
+    }
+    if (platform.DisplayLost()) {
+        // The store is written at the end of every spin, so a spin still turning is not paid
+        // for and not counted, just as when the window is closed.
+        std::fputs(
+            "velmora: the display went away; the game is saved as of the last finished "
+            "spin\n",
+            stderr);
+        return 1;
     }
     if (!o.screenshot.empty()) {
         platform.Render(loop);

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
+#include "DisplayWatch.h"
 #include "SdlAudioDevice.h"
 #include "SdlRenderer.h"
 #include "platform/engine/Screen.h"
@@ -20,6 +22,8 @@ SdlPlatform::SdlPlatform(Options options) : options_(options) {}
 SdlPlatform::~SdlPlatform() {
     draw_.reset();  // closes its fonts before TTF goes down
     audio_.reset();
+    // A window whose display is gone cannot be taken down politely; the process ends anyway.
+    if (displayLost_) return;
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (target_) SDL_FreeSurface(target_);
@@ -36,11 +40,26 @@ bool SdlPlatform::Init() {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
+    // A driver the user named is theirs to keep, even one that shows nothing.
+    const char* named = std::getenv("SDL_VIDEODRIVER");
+    bool chosen = named && *named, windowed = !options_.headless;
+    // Wayland cannot connect without either variable; not trying it keeps its complaint off the
+    // terminal when there is no display at all.
+    if (windowed && !chosen && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("XDG_RUNTIME_DIR"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("DISPLAY") ? "x11,kmsdrm" : "kmsdrm");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        SDL_Log("SDL_Init: %s", SDL_GetError());
+        noDisplay_ = windowed && !chosen;
+        if (!noDisplay_) SDL_Log("SDL_Init: %s", SDL_GetError());
         return false;
     }
     sdlUp_ = true;
+    if (windowed && !chosen) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || !std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) {
+            noDisplay_ = true;
+            return false;
+        }
+    }
     IMG_Init(IMG_INIT_PNG);
     if (TTF_Init() != 0) {
         SDL_Log("TTF_Init: %s", TTF_GetError());
@@ -64,6 +83,7 @@ bool SdlPlatform::Init() {
             SDL_Log("SDL_CreateWindow: %s", SDL_GetError());
             return false;
         }
+        WatchDisplay(window_);
         Uint32 flags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         renderer_ = SDL_CreateRenderer(window_, -1, flags);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -150,11 +170,12 @@ bool SdlPlatform::PollEvents(engine::FrameLoop& loop) {
                 break;
         }
     }
+    if (window_ && DisplayGone()) displayLost_ = quit_ = true;  // found by any X call since
     return !quit_;
 }
 
 void SdlPlatform::Render(const engine::FrameLoop& loop) {
-    if (!draw_) return;
+    if (!draw_ || displayLost_) return;
     lastLoop_ = &loop;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);

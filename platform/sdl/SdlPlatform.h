@@ -39,8 +39,13 @@ class SdlPlatform {
     SdlPlatform& operator=(const SdlPlatform&) = delete;
 
     // Reads engine::Screen::Current() for the logical size. False (with the reason logged) when
-    // SDL, the window or the renderer cannot be made.
+    // SDL, the window or the renderer cannot be made, or when a window would show on no screen.
     bool Init();
+    // Init failed because no video driver that shows a window started: SDL fell back to one that
+    // draws nowhere (offscreen, dummy) or found none. A driver named in SDL_VIDEODRIVER is kept.
+    bool NoDisplay() const { return noDisplay_; }
+    // The window's display went away (the X server stopped); PollEvents has returned false.
+    bool DisplayLost() const { return displayLost_; }
 
     // Pointer, keyboard and window events; false once the window was closed.
     bool PollEvents(engine::FrameLoop& loop);
@@ -75,6 +80,7 @@ class SdlPlatform {
 
     Options options_;
     bool sdlUp_ = false, quit_ = false, paused_ = false, vsynced_ = false;
+    bool noDisplay_ = false, displayLost_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* target_ = nullptr;  // headless frame

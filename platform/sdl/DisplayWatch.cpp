@@ -1,0 +1,55 @@
+#include "DisplayWatch.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+
+#include <atomic>
+
+namespace velmora::sdl {
+
+namespace {
+
+std::atomic<bool> gone{false};
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Xlib prints its own line here; the game says what it does about it.
+int QuietIoError(Display*) {
+    return 0;
+}
+// Returning (instead of exiting) leaves the connection marked broken, so later calls return
+// at once.
+void KeepRunning(Display*, void*) {
+    gone = true;
+}
+#endif
+
+}  // namespace
+
+void WatchDisplay(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    // SDL loaded libX11 itself; take the same copy rather than linking another.
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!x11) return;
+    using SetExit = void (*)(Display*, void (*)(Display*, void*), void*);
+    using SetIo = int (*(*)(int (*)(Display*)))(Display*);
+    auto setExit = reinterpret_cast<SetExit>(dlsym(x11, "XSetIOErrorExitHandler"));
+    auto setIo = reinterpret_cast<SetIo>(dlsym(x11, "XSetIOErrorHandler"));
+    if (setExit && setIo) {
+        setIo(QuietIoError);
+        setExit(info.info.x11.display, KeepRunning, nullptr);
+    }
+    dlclose(x11);  // only drops the count taken above; SDL's handle keeps it loaded
+#else
+    (void)window;
+#endif
+}
+
+bool DisplayGone() {
+    return gone;
+}
+
+}  // namespace velmora::sdl
