@@ -19,12 +19,12 @@ SimResult Simulate(long long spins, long long credit, int bet) {
             break;
         }
         game._credit -= game.bet;
-        game.play_count += 1;
+        game.play_count = engine::SaturatingAdd(game.play_count, 1);
         int chance = game.DrawOutcome();
-        game._credit += game.win;
+        game._credit = engine::SaturatingAdd(game._credit, int64_t(game.win));
         r.spins += 1;
-        r.totalBet += game.bet;
-        r.totalWon += game.win;
+        r.totalBet = engine::SaturatingAdd(r.totalBet, (long long)game.bet);
+        r.totalWon = engine::SaturatingAdd(r.totalWon, (long long)game.win);
         r.hits += game.win > 0;
         r.lucky += chance > 35;
     }

@@ -79,9 +79,12 @@ void Game::LoadState() {
     hourly = ReadTime(prefs, "hourly", now + 10min);
     daily = ReadTime(prefs, "daily", now + 1h);
     video = ReadTime(prefs, "video", now);
-    prefs.SetString("hourly", FormatUtc(hourly));
-    prefs.SetString("daily", FormatUtc(daily));
-    prefs.SetString("video", FormatUtc(video));
+    {
+        PreferenceStore::Batch batch(prefs);
+        prefs.SetString("hourly", FormatUtc(hourly));
+        prefs.SetString("daily", FormatUtc(daily));
+        prefs.SetString("video", FormatUtc(video));
+    }
 
     play_count = prefs.GetInt("PlayCount", 0);
     _credit = std::max(prefs.GetLong("Credit", 300), int64_t(prefs.GetInt("Credit", 300)));

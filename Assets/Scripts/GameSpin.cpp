@@ -25,7 +25,7 @@ void Game::StartSpin() {
     PlaySound(buttonSound, 0);
     isSpinning = true;
     _credit -= bet;
-    play_count += 1;
+    play_count = engine::SaturatingAdd(play_count, 1);
     win = 0;
     if (creditNumber) creditNumber->SetNumber(_credit);
     if (winNumber) winNumber->text = FormatN0(win);
@@ -134,25 +134,31 @@ int32_t Game::GetWin(int32_t a, int32_t b, std::array<int32_t, 2> p) {
 }
 
 void Game::UpdateResult() {
-    _credit += win;
+    _credit = engine::SaturatingAdd(_credit, int64_t(win));
     if (creditNumber)
         creditNumber->SetNumberWithAnimation(_credit, [this] { OnNumberAnimationEnded(); });
     if (winNumber) winNumber->text = FormatN0(win);
 
     PreferenceStore& prefs = *platform_.prefs;
     int64_t total = std::max(prefs.GetLong("WinAll", 0), int64_t(prefs.GetInt("WinAll", 0)));
-    prefs.SetLong("Credit", _credit);
-    prefs.SetLong("WinAll", total + win);
-    prefs.SetInt("Bet", bet);
-    prefs.SetInt("PlayCount", prefs.GetInt("PlayCount", 0) + 1);
-    prefs.SetString("Reel", std::to_string(reel_index[0]) + "|" + std::to_string(reel_index[1]) +
-                                "|" + std::to_string(reel_index[2]));
+    total = engine::SaturatingAdd(total, int64_t(win));
+    {
+        // One commit: a crash between these keys would take credits without counting the spin.
+        PreferenceStore::Batch batch(prefs);
+        prefs.SetLong("Credit", _credit);
+        prefs.SetLong("WinAll", total);
+        prefs.SetInt("Bet", bet);
+        prefs.SetInt("PlayCount", engine::SaturatingAdd(prefs.GetInt("PlayCount", 0), 1));
+        prefs.SetString("Reel", std::to_string(reel_index[0]) + "|" +
+                                    std::to_string(reel_index[1]) + "|" +
+                                    std::to_string(reel_index[2]));
+    }
 
     GameServices* services = platform_.gameServices;
     if (win <= 0 || !services || !services->IsAuthenticated()) return;
     if (win_type >= 1 && win_type <= int(achievementID.size()))
         services->ReportProgress(achievementID[win_type - 1], 100.0, [](bool) {});
-    services->ReportScore(total + win, GPGSIds::leaderboard_total_wins, [](bool) {});
+    services->ReportScore(total, GPGSIds::leaderboard_total_wins, [](bool) {});
 }
 
 void Game::SpinReels() {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
+#include <type_traits>
 
 namespace engine {
 
@@ -29,5 +31,14 @@ struct Color {
     friend bool operator==(Color a, Color b) = default;
     static constexpr Color White() { return {1, 1, 1, 1}; }
 };
+
+// Counters and sums stop at their type's limits instead of wrapping around.
+template <class T>
+constexpr T SaturatingAdd(T a, T b) {
+    static_assert(std::is_integral_v<T>);
+    T out{};
+    if (!__builtin_add_overflow(a, b, &out)) return out;
+    return b > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+}
 
 }  // namespace engine

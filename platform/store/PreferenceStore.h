@@ -20,6 +20,23 @@ class PreferenceStore {
     // True when the key was there.
     virtual bool Remove(const std::string& key) = 0;
 
+    // Writes and removals up to the matching CommitBatch land in one commit, so a crash keeps
+    // all of them or none; reads see them at once. Batches nest: the outermost commit writes.
+    virtual void BeginBatch() {}
+    virtual void CommitBatch() {}
+
+    // A batch for one scope: several keys of one event.
+    class Batch {
+      public:
+        explicit Batch(PreferenceStore& store) : store_(store) { store_.BeginBatch(); }
+        ~Batch() { store_.CommitBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        PreferenceStore& store_;
+    };
+
     // Missing, empty or unparsable values give def.
     int32_t GetInt(const std::string& key, int32_t def);
     int64_t GetLong(const std::string& key, int64_t def);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -49,6 +50,42 @@ bool IsDamage(int rc) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+// A full disk, a read-only file or folder, an I/O error or a file held by someone else says
+// nothing about the save itself: it is kept as it is and tried again later.
+bool IsFileSystemTrouble(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_FULL:
+        case SQLITE_READONLY:
+        case SQLITE_IOERR:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+        case SQLITE_INTERRUPT:
+        case SQLITE_PROTOCOL:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// SQLite opens a file whose format bytes are unknown read-only, which looks like a read-only
+// file; those bytes can only be damage.
+bool HeaderForbidsWrites(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return false;
+    unsigned char header[20] = {};
+    const ssize_t n = ::pread(fd, header, sizeof header, 0);
+    ::close(fd);
+    static constexpr char kMagic[] = "SQLite format 3";
+    if (n != ssize_t(sizeof header) || std::memcmp(header, kMagic, sizeof kMagic) != 0) {
+        return false;
+    }
+    return header[18] < 1 || header[18] > 2 || header[19] < 1 || header[19] > 2;
+}
+
 struct StmtDeleter {
     void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 };
@@ -59,7 +96,8 @@ class Connection {
     ~Connection() { Close(); }
 
     // nullopt when ready for use.
-    std::optional<Failure> Open(const std::string& path, const StoreCipher& cipher);
+    // writable false only reads what a file that cannot be written holds.
+    std::optional<Failure> Open(const std::string& path, const StoreCipher& cipher, bool writable);
     void Close();
 
     sqlite3* db = nullptr;
@@ -68,11 +106,7 @@ class Connection {
 
   private:
     Failure Fail(int rc, const std::string& step) const {
-        // Only a file that is held by someone else or a lack of memory is worth keeping.
-        const int primary = rc & 0xff;
-        const bool transient =
-            primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
-        return {transient ? Outcome::kUnavailable : Outcome::kDamaged,
+        return {IsFileSystemTrouble(rc) ? Outcome::kUnavailable : Outcome::kDamaged,
                 step + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))};
     }
     std::optional<Failure> Exec(const char* sql) {
@@ -103,22 +137,34 @@ class Connection {
     std::optional<Failure> Verify(const Bytes& keyCheck);
 };
 
-std::optional<Failure> Connection::Open(const std::string& path, const StoreCipher& cipher) {
-    // SQLite gives its -wal and -shm the mode of the main file.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0) ::close(fd);
-    const int rc =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+std::optional<Failure> Connection::Open(const std::string& path, const StoreCipher& cipher,
+                                        bool writable) {
+    if (HeaderForbidsWrites(path)) {
+        return Failure{Outcome::kDamaged, "the file's header forbids writing to it"};
+    }
+    if (writable) {
+        // SQLite gives its -wal and -shm the mode of the main file.
+        const int fd =
+            ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+        if (fd >= 0) ::close(fd);
+    }
+    const int flags =
+        (writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
+        SQLITE_OPEN_NOFOLLOW;
+    const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) return Fail(rc, "open");
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    if (auto failure = Exec("PRAGMA journal_mode=WAL")) return failure;
-    if (auto failure = Exec("PRAGMA synchronous=FULL")) return failure;
+    if (writable) {
+        if (auto failure = Exec("PRAGMA journal_mode=WAL")) return failure;
+        if (auto failure = Exec("PRAGMA synchronous=FULL")) return failure;
+    }
 
     std::vector<std::string> objects;
     if (auto failure = Column("SELECT name FROM sqlite_master", objects)) return failure;
     const Bytes keyCheck = cipher.KeyCheck();
     created = objects.empty();
+    if (created && !writable) return Failure{Outcome::kUnavailable, "the file holds nothing yet"};
     if (auto failure = created ? Create(keyCheck) : Verify(keyCheck)) return failure;
 
     // The full check, not the quick one: only it sees rows out of key order, a damage under which
@@ -132,7 +178,8 @@ std::optional<Failure> Connection::Open(const std::string& path, const StoreCiph
         return Failure{Outcome::kDamaged, "integrity check: " + found};
     }
     // A write now finds a file that reads but cannot be written, while it can still be moved.
-    if (auto failure = Exec("PRAGMA user_version=1")) return failure;
+    if (writable)
+        if (auto failure = Exec("PRAGMA user_version=1")) return failure;
 
     if (auto failure = Prepare("SELECT value FROM prefs WHERE id=?1", read)) return failure;
     if (auto failure = Prepare("INSERT INTO prefs(id,name,value) VALUES(?1,?2,?3) ON CONFLICT(id) "
@@ -209,16 +256,32 @@ struct SqlitePreferenceStore::Impl {
     std::string dbPath;
     LogSink log;
     std::unique_ptr<StoreCipher> cipher;
-    Connection conn;
-    bool persistent = false;
-    // Values whose write did not reach the file, so they still hold for this run.
-    std::map<std::string, std::string> memory;
+    Connection conn;          // open read-write, read-only, or not at all
+    bool persistent = false;  // the file takes writes
+    // Changes that have not reached the file (nullopt: removed). They hold for this run and go
+    // with the next commit, so a failed save is tried again on the next change.
+    std::map<std::string, std::optional<std::string>> pending;
+    int batchDepth = 0;
+    bool saveFailing = false;
+    bool playerTold = false;
+    std::function<void()> onSaveFailure;
     std::set<std::string> reported;
     std::mutex mutex;
 
     void Connect(bool mayMoveAside);
+    void MoveAsideWhatIsNoFile();
     bool MoveDamaged(const std::string& why);
     void OnError(int rc, const std::string& step);
+    std::optional<std::string> ReadLocked(const std::string& key);
+    int Commit(std::string& why);
+    void Flush();
+    void SaveFailed(const std::string& why);
+    // The player hears of a failed save once a run; called with the mutex released.
+    std::function<void()> TakeNotice() {
+        if (!saveFailing || playerTold || !onSaveFailure) return {};
+        playerTold = true;
+        return onSaveFailure;
+    }
     void ReportOnce(const std::string& tag, const std::string& line) {
         if (reported.insert(tag).second) log(line);
     }
@@ -237,11 +300,37 @@ bool SqlitePreferenceStore::Impl::MoveDamaged(const std::string& problem) {
     return true;
 }
 
+// A link, a pipe or a folder where the store's files belong is never opened or written
+// through: it is put aside like damage, and the store starts beside it.
+void SqlitePreferenceStore::Impl::MoveAsideWhatIsNoFile() {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::string path = dbPath + suffix;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) continue;
+        const char* kind = S_ISLNK(st.st_mode) ? "symlink" : "notafile";
+        if (const auto moved = MoveAside(path, kind)) {
+            log("PreferenceStore: " + path + " is not a plain file; moved to " + *moved);
+        } else {
+            log("PreferenceStore: " + path +
+                " is not a plain file and cannot be moved aside: " + ErrnoText(errno));
+        }
+    }
+}
+
+void SqlitePreferenceStore::Impl::SaveFailed(const std::string& why) {
+    if (!saveFailing) {
+        log("PreferenceStore: Your progress cannot be saved right now (" + OneLine(why) +
+            "); keeping changes in memory, playing on and trying again on the next change");
+    }
+    saveFailing = true;
+}
+
 void SqlitePreferenceStore::Impl::Connect(bool mayMoveAside) {
     for (;;) {
+        MoveAsideWhatIsNoFile();
         struct stat st {};
-        const bool existed = ::stat(dbPath.c_str(), &st) == 0;
-        auto failure = conn.Open(dbPath, *cipher);
+        const bool existed = ::lstat(dbPath.c_str(), &st) == 0;
+        auto failure = conn.Open(dbPath, *cipher, true);
         if (!failure) {
             persistent = true;
             if (existed && conn.created) {
@@ -258,8 +347,12 @@ void SqlitePreferenceStore::Impl::Connect(bool mayMoveAside) {
             continue;
         }
         persistent = false;
-        log("PreferenceStore: cannot keep preferences in " + dbPath + " (" + OneLine(failure->why) +
-            "); keeping them in memory for this run");
+        // What the file holds still counts for this run: the game plays on from it.
+        if (failure->outcome == Outcome::kUnavailable && existed &&
+            conn.Open(dbPath, *cipher, false)) {
+            conn.Close();
+        }
+        SaveFailed("cannot write " + dbPath + ": " + failure->why);
         return;
     }
 }
@@ -276,6 +369,63 @@ void SqlitePreferenceStore::Impl::OnError(int rc, const std::string& step) {
     if (moved) Connect(false);
 }
 
+int SqlitePreferenceStore::Impl::Commit(std::string& why) {
+    sqlite3* db = conn.db;
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (auto it = pending.begin(); rc == SQLITE_OK && it != pending.end(); ++it) {
+        const auto& [key, value] = *it;
+        const Bytes id = cipher->Id(key);
+        sqlite3_stmt* stmt = value ? conn.upsert.get() : conn.remove.get();
+        ResetOnExit reset{stmt};
+        BindId(stmt, id);
+        Bytes name, sealed;
+        if (value) {
+            name = cipher->SealName(key, id);
+            sealed = cipher->SealValue(*value, id);
+            sqlite3_bind_blob(stmt, 2, name.data(), int(name.size()), SQLITE_STATIC);
+            sqlite3_bind_blob(stmt, 3, sealed.data(), int(sealed.size()), SQLITE_STATIC);
+        }
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        why = std::string("write: ") + sqlite3_errmsg(db);
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return rc;
+}
+
+void SqlitePreferenceStore::Impl::Flush() {
+    if (pending.empty() || batchDepth > 0) return;
+    // The last save failed, or the file could not be written at start: try it afresh.
+    if (!persistent && cipher) {
+        conn.Close();
+        Connect(true);
+    }
+    // A commit that fails on a damaged file is tried once more on the fresh one.
+    for (int attempt = 0; attempt < 2 && persistent; ++attempt) {
+        std::string why;
+        const int rc = Commit(why);
+        if (rc == SQLITE_OK) {
+            pending.clear();
+            if (saveFailing) log("PreferenceStore: saving to " + dbPath + " again");
+            saveFailing = false;
+            return;
+        }
+        if (!IsDamage(rc)) {
+            ReportOnce("#write", "PreferenceStore: " + OneLine(why));
+            SaveFailed(why);
+            return;
+        }
+        persistent = false;
+        const bool moved = MoveDamaged(why);
+        conn.Close();
+        if (moved) Connect(false);
+    }
+    if (!persistent) SaveFailed("the store is not open for writing");
+}
+
 SqlitePreferenceStore::SqlitePreferenceStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 SqlitePreferenceStore::~SqlitePreferenceStore() = default;
@@ -288,15 +438,12 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
     impl->log = log ? std::move(log)
                     : [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     impl->dbPath = (fs::path(dataDir) / "prefs.db").string();
-    const auto memoryOnly = [&](const std::string& why) {
-        impl->log("PreferenceStore: " + why + "; keeping preferences in memory for this run");
-    };
     try {
         std::string why;
         if (sodium_init() < 0) {
-            memoryOnly("libsodium cannot start");
+            impl->SaveFailed("libsodium cannot start");
         } else if (!EnsureDirectory(dataDir, why)) {
-            memoryOnly(why);
+            impl->SaveFailed(why);
         } else {
             const std::string keyPath =
                 keyFile.empty() ? (fs::path(dataDir) / "device.key").string() : keyFile;
@@ -305,13 +452,13 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
                 sodium_memzero(key->data(), key->size());
                 impl->Connect(true);
             } else {
-                memoryOnly("no device key");
+                impl->SaveFailed("no device key");
             }
         }
     } catch (const std::exception& e) {
         impl->conn.Close();
         impl->persistent = false;
-        memoryOnly(std::string("start-up failed: ") + e.what());
+        impl->SaveFailed(std::string("start-up failed: ") + e.what());
     }
     return std::unique_ptr<SqlitePreferenceStore>(new SqlitePreferenceStore(std::move(impl)));
 }
@@ -321,17 +468,30 @@ bool SqlitePreferenceStore::IsPersistent() const {
     return impl_->persistent;
 }
 
+bool SqlitePreferenceStore::AllSaved() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->persistent && impl_->pending.empty();
+}
+
 std::string SqlitePreferenceStore::DatabasePath() const {
     return impl_->dbPath;
 }
 
-std::optional<std::string> SqlitePreferenceStore::Read(const std::string& key) {
-    std::lock_guard lock(impl_->mutex);
-    Impl& s = *impl_;
-    if (auto it = s.memory.find(key); it != s.memory.end()) return it->second;
-    if (!s.persistent) return std::nullopt;
-    const Bytes id = s.cipher->Id(key);
-    sqlite3_stmt* stmt = s.conn.read.get();
+void SqlitePreferenceStore::SetSaveFailureHandler(std::function<void()> handler) {
+    std::function<void()> notice;
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->onSaveFailure = std::move(handler);
+        notice = impl_->TakeNotice();
+    }
+    if (notice) notice();
+}
+
+std::optional<std::string> SqlitePreferenceStore::Impl::ReadLocked(const std::string& key) {
+    if (auto it = pending.find(key); it != pending.end()) return it->second;
+    if (!conn.db) return std::nullopt;
+    const Bytes id = cipher->Id(key);
+    sqlite3_stmt* stmt = conn.read.get();
     std::optional<std::string> value;
     int rc;
     {
@@ -340,74 +500,71 @@ std::optional<std::string> SqlitePreferenceStore::Read(const std::string& key) {
         rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE) return std::nullopt;
         if (rc == SQLITE_ROW) {
-            value = s.cipher->OpenValue(sqlite3_column_blob(stmt, 0),
-                                        size_t(sqlite3_column_bytes(stmt, 0)), id);
+            value = cipher->OpenValue(sqlite3_column_blob(stmt, 0),
+                                      size_t(sqlite3_column_bytes(stmt, 0)), id);
         }
     }
     if (rc != SQLITE_ROW) {
-        s.OnError(rc, "read");
+        OnError(rc, "read");
     } else if (!value) {
-        s.ReportOnce(key, "PreferenceStore: the value of \"" + key +
-                              "\" cannot be read back; its default applies");
+        ReportOnce(key, "PreferenceStore: the value of \"" + key +
+                            "\" cannot be read back; its default applies");
     }
     return value;
 }
 
-void SqlitePreferenceStore::Write(const std::string& key, const std::string& value) {
+std::optional<std::string> SqlitePreferenceStore::Read(const std::string& key) {
     std::lock_guard lock(impl_->mutex);
-    Impl& s = *impl_;
-    s.reported.erase(key);
-    // A write that fails on a damaged file is tried once more on the fresh one.
-    for (int attempt = 0; attempt < 2 && s.persistent; ++attempt) {
-        const Bytes id = s.cipher->Id(key);
-        const Bytes name = s.cipher->SealName(key, id);
-        const Bytes sealed = s.cipher->SealValue(value, id);
-        sqlite3_stmt* stmt = s.conn.upsert.get();
-        int rc;
-        {
-            ResetOnExit reset{stmt};
-            BindId(stmt, id);
-            sqlite3_bind_blob(stmt, 2, name.data(), int(name.size()), SQLITE_STATIC);
-            sqlite3_bind_blob(stmt, 3, sealed.data(), int(sealed.size()), SQLITE_STATIC);
-            rc = sqlite3_step(stmt);
-        }
-        if (rc == SQLITE_DONE) {
-            s.memory.erase(key);
-            return;
-        }
-        const bool damaged = IsDamage(rc);
-        s.OnError(rc, "write");
-        if (!damaged) break;
+    return impl_->ReadLocked(key);
+}
+
+void SqlitePreferenceStore::Write(const std::string& key, const std::string& value) {
+    std::function<void()> notice;
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->reported.erase(key);
+        impl_->pending[key] = value;
+        impl_->Flush();
+        notice = impl_->TakeNotice();
     }
-    s.memory[key] = value;
+    if (notice) notice();
 }
 
 bool SqlitePreferenceStore::Remove(const std::string& key) {
-    std::lock_guard lock(impl_->mutex);
-    Impl& s = *impl_;
-    bool had = s.memory.erase(key) > 0;
-    s.reported.erase(key);
-    if (!s.persistent) return had;
-    const Bytes id = s.cipher->Id(key);
-    sqlite3_stmt* stmt = s.conn.remove.get();
-    int rc;
+    std::function<void()> notice;
+    bool had;
     {
-        ResetOnExit reset{stmt};
-        BindId(stmt, id);
-        rc = sqlite3_step(stmt);
+        std::lock_guard lock(impl_->mutex);
+        had = impl_->ReadLocked(key).has_value();
+        impl_->reported.erase(key);
+        impl_->pending[key] = std::nullopt;
+        impl_->Flush();
+        notice = impl_->TakeNotice();
     }
-    if (rc == SQLITE_DONE) return had || sqlite3_changes(s.conn.db) > 0;
-    s.OnError(rc, "remove");
+    if (notice) notice();
     return had;
+}
+
+void SqlitePreferenceStore::BeginBatch() {
+    std::lock_guard lock(impl_->mutex);
+    ++impl_->batchDepth;
+}
+
+void SqlitePreferenceStore::CommitBatch() {
+    std::function<void()> notice;
+    {
+        std::lock_guard lock(impl_->mutex);
+        if (impl_->batchDepth > 0 && --impl_->batchDepth == 0) impl_->Flush();
+        notice = impl_->TakeNotice();
+    }
+    if (notice) notice();
 }
 
 std::vector<std::string> SqlitePreferenceStore::Keys() {
     std::lock_guard lock(impl_->mutex);
     Impl& s = *impl_;
     std::set<std::string> keys;
-    for (const auto& [key, value] : s.memory)
-        keys.insert(key);
-    if (s.persistent) {
+    if (s.conn.db) {
         sqlite3_stmt* stmt = s.conn.list.get();
         int rc;
         size_t unreadable = 0;
@@ -432,6 +589,13 @@ std::vector<std::string> SqlitePreferenceStore::Keys() {
                                        " stored key names cannot be read back; skipped");
         }
         if (rc != SQLITE_DONE) s.OnError(rc, "list");
+    }
+    for (const auto& [key, value] : s.pending) {
+        if (value) {
+            keys.insert(key);
+        } else {
+            keys.erase(key);
+        }
     }
     return {keys.begin(), keys.end()};
 }

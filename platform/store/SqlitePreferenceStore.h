@@ -1,5 +1,7 @@
 // The game's persistent store: one SQLite file, key names hashed and everything sealed with a
-// per-device key. Damage is moved aside and never stops the game. Calls may come from any thread.
+// per-device key. Damage is moved aside and never stops the game; a file that cannot be written
+// right now (full disk, read-only, I/O error, held elsewhere) is left as it is. Calls may come
+// from any thread.
 #pragma once
 
 #include <functional>
@@ -24,9 +26,17 @@ class SqlitePreferenceStore : public PreferenceStore {
     void Write(const std::string& key, const std::string& value) override;
     std::vector<std::string> Keys() override;
     bool Remove(const std::string& key) override;
+    void BeginBatch() override;
+    void CommitBatch() override;
 
-    // False while this run keeps values in memory only.
+    // False while the file cannot be written (changes are kept for this run and tried again
+    // on the next change).
     bool IsPersistent() const;
+    // True when every change so far is in the file.
+    bool AllSaved() const;
+    // Called once a run, outside the store's lock, when changes could not be saved (also at
+    // once if that is already so).
+    void SetSaveFailureHandler(std::function<void()> handler);
     std::string DatabasePath() const;
 
   private:

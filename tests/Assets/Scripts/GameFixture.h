@@ -17,13 +17,17 @@
 
 namespace testing_game {
 
-// Remembers the order of writes.
+// Remembers the order of writes, and counts commits: a write outside a batch, or a whole batch.
 struct RecordingStore : velmora::MemoryPreferenceStore {
     std::vector<std::string> writes;
+    int commits = 0, depth = 0;
     void Write(const std::string& key, const std::string& value) override {
         writes.push_back(key);
+        commits += depth == 0;
         MemoryPreferenceStore::Write(key, value);
     }
+    void BeginBatch() override { ++depth; }
+    void CommitBatch() override { commits += --depth == 0; }
 };
 
 // Answers Range with queued values while it has them, else draws for real.

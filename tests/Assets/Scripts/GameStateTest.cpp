@@ -88,6 +88,7 @@ TEST_F(GameState, UpdateResultStoresInOrderAndAddsToTheTotalOfWins) {
     prefs.SetInt("PlayCount", 28);
     StartGame(false);
     prefs.writes.clear();
+    prefs.commits = 0;
     game->reel_index = {4, 17, 29};
     game->win = 30;
     game->bet = 2;
@@ -95,6 +96,7 @@ TEST_F(GameState, UpdateResultStoresInOrderAndAddsToTheTotalOfWins) {
     game->UpdateResult();
     EXPECT_EQ(prefs.writes,
               (std::vector<std::string>{"Credit", "WinAll", "Bet", "PlayCount", "Reel"}));
+    EXPECT_EQ(prefs.commits, 1) << "the five keys of a spin land together";
     EXPECT_EQ(prefs.GetLong("Credit", 0), 130);
     EXPECT_EQ(prefs.GetLong("WinAll", 0), 1230);
     EXPECT_EQ(prefs.GetInt("Bet", 0), 2);
@@ -116,6 +118,42 @@ TEST_F(GameState, TotalOfWinsBeyondThirtyTwoBitsKeepsGrowing) {
 TEST_F(GameState, StartUpWritesOnlyTheThreeBonusTimesInOrder) {
     StartGame(true);
     EXPECT_EQ(prefs.writes, (std::vector<std::string>{"hourly", "daily", "video"}));
+    EXPECT_EQ(prefs.commits, 1);
+}
+
+TEST_F(GameState, CountersAndSumsStopAtTheirLimits) {
+    constexpr int64_t kMax64 = INT64_MAX;
+    struct Case {
+        const char *credit, *winAll, *playCount;
+        int32_t win;
+        int64_t creditAfter, winAllAfter;
+        int32_t playCountAfter;
+    } cases[] = {
+        {"100", "0", "2147483647", 5, 104, 5, INT32_MAX},
+        {"9223372036854775806", "0", "0", 1000, kMax64, 1000, 1},
+        {"10", "9223372036854775800", "7", 1000, 1009, kMax64, 8},
+        {"9223372036854775807", "9223372036854775807", "2147483647", 5000, kMax64, kMax64,
+         INT32_MAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.credit) + " " + c.winAll + " " + c.playCount);
+        prefs = RecordingStore{};
+        prefs.Write("WinAll", c.winAll);
+        prefs.Write("PlayCount", c.playCount);
+        velmora::Game g(platform);
+        g._credit = *velmora::ParseInt64(c.credit);
+        g.play_count = *velmora::ParseInt32(c.playCount);
+        g.reel = velmora::Game::STRIPS;
+        g.StartSpin();
+        g.win = c.win;
+        g.win_type = 6;  // no celebration: this game is on no node
+        g.StopSpin();
+        EXPECT_EQ(g._credit, c.creditAfter);
+        EXPECT_EQ(prefs.GetLong("Credit", 0), c.creditAfter);
+        EXPECT_EQ(prefs.GetLong("WinAll", 0), c.winAllAfter);
+        EXPECT_EQ(prefs.GetInt("PlayCount", 0), c.playCountAfter);
+        EXPECT_EQ(g.play_count, c.playCountAfter);
+    }
 }
 
 TEST_F(GameState, CrossPromotionDrawHappensOnlyAfterMoreThanTenSpins) {

@@ -380,6 +380,7 @@ TEST_F(Spin, CelebrationShowsItsImageFromScaleZeroForThreePointSixSeconds) {
 
 TEST_F(Spin, StoresNothingUntilTheLastReelRestsThenTheFiveKeysOnce) {
     prefs.writes.clear();
+    prefs.commits = 0;
     StartStops(kSingle0, kSingle1, kSingle2, 10, 2, 2);
     const std::array<int32_t, 3> rest{0, 0, 0};
     int frames = StepUntil([&] {
@@ -392,5 +393,6 @@ TEST_F(Spin, StoresNothingUntilTheLastReelRestsThenTheFiveKeysOnce) {
     EXPECT_EQ(prefs.writes, keys);
     StepUntil([&] { return !game->isSpinning; });
     EXPECT_EQ(prefs.writes, keys);  // the count-up stores nothing more
+    EXPECT_EQ(prefs.commits, 1);
     EXPECT_EQ(prefs.GetLong("Credit", 0), 309);
 }

@@ -33,6 +33,45 @@ TEST_F(SqliteStoreTest, KeepsValuesAcrossReopen) {
     EXPECT_TRUE(log.empty()) << log.front();
 }
 
+// Rows in the file as another reader sees them.
+int RowsOnDisk(const std::string& db) {
+    sqlite3* c = nullptr;
+    sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(c, "SELECT count(*) FROM prefs", -1, &stmt, nullptr);
+    const int rows = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    sqlite3_close(c);
+    return rows;
+}
+
+TEST_F(SqliteStoreTest, BatchLandsInOneCommitAndReadsSeeItAtOnce) {
+    auto store = Open();
+    store->Write("before", "1");
+    ASSERT_EQ(RowsOnDisk(Db()), 1);
+    {
+        PreferenceStore::Batch outer(*store);
+        store->Write("Credit", "299");
+        store->Write("before", "2");
+        {
+            PreferenceStore::Batch inner(*store);
+            store->Write("PlayCount", "1");
+            EXPECT_TRUE(store->Remove("before"));
+        }
+        EXPECT_EQ(RowsOnDisk(Db()), 1) << "an inner batch does not commit";
+        EXPECT_EQ(store->Read("Credit"), "299");
+        EXPECT_EQ(store->Read("before"), std::nullopt);
+        EXPECT_EQ(store->Keys(), (std::vector<std::string>{"Credit", "PlayCount"}));
+        EXPECT_FALSE(store->AllSaved());
+    }
+    EXPECT_TRUE(store->AllSaved());
+    EXPECT_EQ(RowsOnDisk(Db()), 2);
+    store.reset();
+    auto again = Open();
+    EXPECT_EQ(again->Keys(), (std::vector<std::string>{"Credit", "PlayCount"}));
+    EXPECT_EQ(again->Read("PlayCount"), "1");
+}
+
 TEST_F(SqliteStoreTest, NoNameOrValueInTheClearOnDisk) {
     const std::pair<std::string, std::string> secrets[] = {
         {"player_credit_balance", "CreditValue-918273645"},
