@@ -1,37 +1,228 @@
 #include "Options.h"
 
-#include <array>
-#include <charconv>
+#include <CLI/CLI.hpp>
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "Numbers.h"
+#include "platform/store/DateTimeText.h"
 
 namespace velmora::app {
 
 namespace {
 
-template <class T>
-bool ParseNumber(const std::string& s, T& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-
-bool ParseFloats(const std::string& s, char sep, float* out, int n) {
-    size_t start = 0;
-    for (int i = 0; i < n; ++i) {
-        size_t end = i + 1 < n ? s.find(sep, start) : s.size();
-        if (end == std::string::npos) return false;
-        std::string part = s.substr(start, end - start);
-        char* stop = nullptr;
-        out[i] = std::strtof(part.c_str(), &stop);
-        if (part.empty() || *stop) return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 std::string EnvDir(const char* var, const char* fallbackUnderHome) {
     if (const char* v = std::getenv(var); v && *v) return std::string(v) + "/velmora";
     const char* home = std::getenv("HOME");
     return std::string(home && *home ? home : ".") + "/" + fallbackUnderHome + "/velmora";
+}
+
+// Splits "a<sep>b<sep>..." into exactly n parts.
+bool Split(const std::string& s, char sep, std::string* out, int n) {
+    size_t start = 0;
+    for (int i = 0; i < n; ++i) {
+        size_t end = i + 1 < n ? s.find(sep, start) : s.size();
+        if (end == std::string::npos) return false;
+        out[i] = s.substr(start, end - start);
+        start = end + 1;
+    }
+    return out[n - 1].find(sep) == std::string::npos;
+}
+
+// An option whose text is checked and stored by parse, which returns "" or why it is refused.
+template <class F>
+CLI::Option* AddChecked(CLI::App& app, const std::string& name, const std::string& type,
+                        const std::string& help, F parse) {
+    auto* opt = app.add_option_function<std::string>(
+        name,
+        [name, parse](const std::string& v) {
+            if (std::string why = parse(v); !why.empty()) throw CLI::ValidationError(name, why);
+        },
+        help);
+    return opt->type_name(type);
+}
+
+template <class T>
+CLI::Option* AddWhole(CLI::App& app, const std::string& name, const std::string& help, T& out,
+                      T min, T max) {
+    const std::string range = std::to_string(min) + " to " + std::to_string(max);
+    return AddChecked(app, name, "N", help, [&out, min, max, range](const std::string& v) {
+        auto n = ParseWhole<T>(v, min, max);
+        if (!n) return "takes a whole number from " + range;
+        out = *n;
+        return std::string();
+    });
+}
+
+CLI::Option* AddText(CLI::App& app, const std::string& name, const std::string& type,
+                     const std::string& help, std::string& out) {
+    return AddChecked(app, name, type, help, [&out](const std::string& v) {
+        if (v.empty()) return std::string("takes a value that is not empty");
+        out = v;
+        return std::string();
+    });
+}
+
+std::string SimHelp() {
+    std::string out = "\nsimulated services (--sim KEY=VALUE):\n";
+    for (const engine::SimKey& k : AllSimKeys()) {
+        std::string values;
+        for (const std::string& c : k.choices)
+            values += (values.empty() ? "" : "|") + c;
+        if (k.choices.empty()) {
+            std::ostringstream range;
+            range << k.min << ".." << k.max;
+            values = range.str();
+        }
+        out += "  " + k.name + "=" + values + "\n      " + k.help + "\n";
+    }
+    return out;
+}
+
+constexpr const char* kScriptHelp = R"(
+script (--script FILE), one step a line: FRAME COMMAND ARGS ('#' starts a comment):
+  tap X Y | click PATH | press PATH | release PATH | key NAME | pause | resume |
+  clock +SECONDS | screenshot FILE | dump FILE | quit
+  (key Space or key Return spins, as the keyboard does in a window)
+)";
+
+// The whole command line in one place: options, their checks and the help text.
+void Describe(CLI::App& app, Options& o) {
+    app.fallthrough();
+    app.set_help_flag("-h,--help", "this text (after a command: that command's)");
+    app.add_flag("--version", o.version, "the program's version");
+    app.add_flag("--headless", o.headless, "no window, no audio device, fixed 1/60 s frames");
+    AddWhole<long>(app, "--frames", "stop after N frames", o.frames, 0, kMaxFrames);
+    AddChecked(app, "--script", "FILE", "scripted input: FRAME COMMAND ARGS per line",
+               [&o](auto& v) {
+                   std::error_code ec;
+                   if (!std::filesystem::is_regular_file(v, ec))
+                       return std::string("names no file: ") + v;
+                   o.script = v;
+                   return std::string();
+               });
+    AddText(app, "--screenshot", "FILE.png", "write the last frame", o.screenshot);
+    AddText(app, "--dump-tree", "FILE.json", "write the screen tree when the run ends", o.dumpTree);
+    AddText(app, "--data-dir", "DIR",
+            "saved game and local services (default " + DefaultDataDir() + ")", o.dataDir);
+    AddText(app, "--cache-dir", "DIR", "downloaded pictures (default " + DefaultCacheDir() + ")",
+            o.cacheDir);
+    AddChecked(app, "--resources", "DIR", "where Images/, Fonts/, Sounds/ are", [&o](auto& v) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(v, ec)) return std::string("names no folder: ") + v;
+        o.resources = v;
+        return std::string();
+    });
+    AddChecked(app, "--seed", "N", "seed of the shared random generator", [&o](auto& v) {
+        auto n = ParseWhole<unsigned long long>(v, 0, ~0ull);
+        if (!n) return std::string("takes a whole number from 0 to 18446744073709551615");
+        o.seed = *n;
+        return std::string();
+    });
+    AddChecked(app, "--utc", "ISO-8601", "start the UTC clock here (it runs on with the frames)",
+               [&o](auto& v) {
+                   if (!ParseUtcOption(v))
+                       return std::string(
+                           "takes a UTC time from 1970 to 2199 like "
+                           "2026-12-23T04:35:23Z or 2026-12-23T04:35:23.1234567Z");
+                   o.utc = v;
+                   return std::string();
+               });
+    AddChecked(app, "--screen", "WxH", "screen size in pixels (default 1080x1920)", [&o](auto& v) {
+        std::string p[2];
+        std::optional<int> w, h;
+        if (Split(v, 'x', p, 2))
+            w = ParseWhole(p[0], 1, kMaxScreenSide), h = ParseWhole(p[1], 1, kMaxScreenSide);
+        if (!w || !h)
+            return "takes WxH, e.g. 1080x1920, whole numbers from 1 to " +
+                   std::to_string(kMaxScreenSide);
+        o.screenW = *w, o.screenH = *h;
+        return std::string();
+    });
+    AddChecked(app, "--safe-area", "X,Y,W,H",
+               "safe area in pixels, origin lower left, inside the screen (default: all of it)",
+               [&o](auto& v) {
+                   std::string p[4];
+                   std::array<float, 4> a{};
+                   bool ok = Split(v, ',', p, 4);
+                   for (int i = 0; ok && i < 4; ++i) {
+                       auto n = ParseFinite(p[i], 0, kMaxScreenSide);
+                       ok = n.has_value() && (i < 2 || *n > 0);
+                       a[i] = ok ? float(*n) : 0;
+                   }
+                   if (!ok) return std::string("takes X,Y,W,H in pixels, e.g. 0,0,1080,1800");
+                   o.safeArea = a;
+                   return std::string();
+               });
+    AddChecked(app, "--dpi", "N", "screen density (default 420)", [&o](auto& v) {
+        auto n = ParseFinite(v, 1, kMaxDpi);
+        if (!n) return std::string("takes a number from 1 to 4000");
+        o.dpi = float(*n);
+        return std::string();
+    });
+    AddChecked(app, "--language", "NAME", "system language, e.g. English, Portuguese",
+               [&o](auto& v) {
+                   if (v.empty() || v.size() > 64) return std::string("takes a language name");
+                   o.language = v;
+                   return std::string();
+               });
+    AddChecked(app, "--platform", "android|ios", "the phone's system (default android)",
+               [&o](auto& v) {
+                   if (v != "android" && v != "ios") return std::string("takes android or ios");
+                   o.platform = v;
+                   return std::string();
+               });
+    app.add_option_function<std::vector<std::string>>(
+           "--sim",
+           [&o](const std::vector<std::string>& all) {
+               for (const std::string& v : all) {
+                   auto eq = v.find('=');
+                   if (eq == std::string::npos || eq == 0)
+                       throw CLI::ValidationError("--sim", "takes KEY=VALUE");
+                   std::string key = v.substr(0, eq), value = v.substr(eq + 1);
+                   const auto& keys = AllSimKeys();
+                   auto it = std::find_if(keys.begin(), keys.end(),
+                                          [&](const engine::SimKey& k) { return k.name == key; });
+                   if (it == keys.end())
+                       throw CLI::ValidationError("--sim", "unknown key " + key + " (see --help)");
+                   if (std::string why = it->Check(value); !why.empty())
+                       throw CLI::ValidationError("--sim", why);
+                   o.sim[key] = value;
+               }
+           },
+           "behaviour of a simulated service (repeatable; keys below)")
+        ->type_name("KEY=VALUE")
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+
+    auto* prefs = app.add_subcommand("prefs", "the decrypted saved game of --data-dir");
+    prefs->add_option("words", o.args, "list | get KEY | set KEY VALUE")
+        ->type_name("")
+        ->expected(1, 3);
+    auto* par = app.add_subcommand("par", "exact return, hit rate and spread of the paytable");
+    par->add_flag("--json", o.json, "as JSON");
+    auto* simulate = app.add_subcommand("simulate", "Monte Carlo of the spin logic (--seed S)");
+    AddWhole<long long>(*simulate, "--spins", "how many spins", o.spins, 0, 10'000'000'000LL)
+        ->required();
+    AddChecked(*simulate, "--credit", "N", "credits at the start (default 300)", [&o](auto& v) {
+        auto n = ParseWhole<long long>(v, 0, INT64_MAX);
+        if (!n) return std::string("takes a whole number from 0 to 9223372036854775807");
+        o.credit = *n;
+        return std::string();
+    });
+    AddChecked(*simulate, "--bet", "N", "1, 2 or 3 (default 1)", [&o](auto& v) {
+        auto n = ParseWhole(v, 1, 3);
+        if (!n) return std::string("takes 1, 2 or 3");
+        o.bet = *n;
+        return std::string();
+    });
+    auto* notes = app.add_subcommand("notifications", "the local notification schedule");
+    notes->add_flag("--json", o.json, "as JSON");
+    for (CLI::App* sub : {prefs, par, simulate, notes})
+        sub->fallthrough();
+    app.require_subcommand(0, 1);
+    app.footer(SimHelp() + kScriptHelp);
 }
 
 }  // namespace
@@ -43,135 +234,55 @@ std::string DefaultCacheDir() {
     return EnvDir("XDG_CACHE_HOME", ".cache");
 }
 
-const char* UsageText() {
-    return R"(velmora - a classic three-reel slot machine
+std::optional<std::chrono::sys_time<std::chrono::nanoseconds>> ParseUtcOption(std::string text) {
+    // A person types 2026-12-23T04:35:23Z or a short fraction; the store's form has seven digits.
+    if (text.size() >= 20 && text.size() <= 28 && text.back() == 'Z') {
+        size_t dot = text.find('.');
+        size_t digits = dot == std::string::npos ? 0 : text.size() - 2 - dot;
+        if (dot == std::string::npos) text.insert(text.size() - 1, ".");
+        if (digits < 7) text.insert(text.size() - 1, 7 - digits, '0');
+    }
+    auto t = ParseUtc(text);
+    if (!t || text < "1970" || text >= "2200") return std::nullopt;
+    return t;
+}
 
-usage:
-  velmora [options]                      play in a window
-  velmora prefs list | get KEY | set KEY VALUE
-  velmora par [--json]                   exact paytable analysis
-  velmora simulate --spins N [--seed S] [--credit C] [--bet B]
-  velmora --help | --version
-
-options:
-  --headless                no window, no audio device, fixed 1/60 s frames
-  --frames N                stop after N frames
-  --script FILE             scripted input: FRAME COMMAND ARGS per line
-  --screenshot FILE.png     write the last frame
-  --dump-tree FILE.json     write the screen tree when the run ends
-  --data-dir DIR            preference store and local services
-  --cache-dir DIR           temporary cache directory
-  --resources DIR           where Images/, Fonts/, Sounds/ are
-  --seed N                  seed of the shared random generator
-  --utc ISO-8601            start the UTC clock here (advanced with the frames)
-  --screen WxH              screen size in pixels (default 1080x1920)
-  --safe-area X,Y,W,H       safe area in pixels, origin lower left (default: whole screen)
-  --dpi N                   screen density (default 420)
-  --language NAME           system language, e.g. English, Portuguese
-  --platform android|ios
-  --sim KEY=VALUE           behaviour of a simulated service (repeatable)
-
-script commands: tap X Y | click PATH | press PATH | release PATH | key NAME | pause |
-                 resume | clock +SECONDS | screenshot FILE | dump FILE | quit
-                 (key Space or key Return spins, as the keyboard does in a window)
-)";
+std::string UsageText() {
+    Options o;
+    CLI::App app{"velmora - a classic three-reel slot machine", "velmora"};
+    Describe(app, o);
+    return app.help();
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
-    std::vector<std::string> words(argv + 1, argv + argc);
-    auto need = [&](size_t& i, std::string& out) {
-        if (i + 1 >= words.size()) {
-            error = "option " + words[i] + " needs a value";
-            return false;
-        }
-        out = words[++i];
+    CLI::App app{"velmora - a classic three-reel slot machine", "velmora"};
+    Describe(app, o);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        std::ostringstream out;
+        app.exit(e, out, out);
+        o.help = true;
+        o.helpText = out.str();
         return true;
-    };
-    for (size_t i = 0; i < words.size(); ++i) {
-        const std::string& w = words[i];
-        std::string v;
-        if (w == "--help" || w == "-h") {
-            o.help = true;
-        } else if (w == "--version") {
-            o.version = true;
-        } else if (w == "--headless") {
-            o.headless = true;
-        } else if (w == "--json") {
-            o.json = true;
-        } else if (w == "--frames") {
-            if (!need(i, v)) return false;
-            if (!ParseNumber(v, o.frames) || o.frames < 0)
-                return error = "--frames takes a whole number", false;
-        } else if (w == "--script") {
-            if (!need(i, o.script)) return false;
-        } else if (w == "--screenshot") {
-            if (!need(i, o.screenshot)) return false;
-        } else if (w == "--dump-tree") {
-            if (!need(i, o.dumpTree)) return false;
-        } else if (w == "--data-dir") {
-            if (!need(i, o.dataDir)) return false;
-        } else if (w == "--cache-dir") {
-            if (!need(i, o.cacheDir)) return false;
-        } else if (w == "--resources") {
-            if (!need(i, o.resources)) return false;
-        } else if (w == "--seed") {
-            unsigned long long s = 0;
-            if (!need(i, v)) return false;
-            if (!ParseNumber(v, s)) return error = "--seed takes a whole number", false;
-            o.seed = s;
-        } else if (w == "--utc") {
-            if (!need(i, o.utc)) return false;
-        } else if (w == "--screen") {
-            float wh[2];
-            if (!need(i, v)) return false;
-            if (!ParseFloats(v, 'x', wh, 2) || wh[0] < 1 || wh[1] < 1)
-                return error = "--screen takes WxH, e.g. 1080x1920", false;
-            o.screenW = int(wh[0]), o.screenH = int(wh[1]);
-        } else if (w == "--safe-area") {
-            std::array<float, 4> a{};
-            if (!need(i, v)) return false;
-            if (!ParseFloats(v, ',', a.data(), 4) || a[2] <= 0 || a[3] <= 0)
-                return error = "--safe-area takes X,Y,W,H in pixels", false;
-            o.safeArea = a;
-        } else if (w == "--dpi") {
-            if (!need(i, v)) return false;
-            if (!ParseFloats(v, ',', &o.dpi, 1) || o.dpi < 0)
-                return error = "--dpi takes a number", false;
-        } else if (w == "--language") {
-            if (!need(i, o.language)) return false;
-        } else if (w == "--platform") {
-            if (!need(i, o.platform)) return false;
-            if (o.platform != "android" && o.platform != "ios")
-                return error = "--platform takes android or ios", false;
-        } else if (w == "--sim") {
-            if (!need(i, v)) return false;
-            auto eq = v.find('=');
-            if (eq == std::string::npos || eq == 0) return error = "--sim takes KEY=VALUE", false;
-            o.sim[v.substr(0, eq)] = v.substr(eq + 1);
-        } else if (w == "--spins") {
-            if (!need(i, v)) return false;
-            if (!ParseNumber(v, o.spins) || o.spins < 0)
-                return error = "--spins takes a whole number", false;
-        } else if (w == "--credit") {
-            long long c = 0;
-            if (!need(i, v)) return false;
-            if (!ParseNumber(v, c) || c < 0) return error = "--credit takes a whole number", false;
-            o.credit = c;
-        } else if (w == "--bet") {
-            int b = 0;
-            if (!need(i, v)) return false;
-            if (!ParseNumber(v, b) || b < 1 || b > 3) return error = "--bet takes 1, 2 or 3", false;
-            o.bet = b;
-        } else if (w.rfind("--", 0) == 0) {
-            error = "unknown option " + w;
-            return false;
-        } else if (o.command.empty()) {
-            if (w != "prefs" && w != "par" && w != "simulate" && w != "notifications")
-                return error = "unknown command " + w, false;
-            o.command = w;
-        } else {
-            o.args.push_back(w);
-        }
+    } catch (const CLI::ParseError& e) {
+        error = e.what();
+        return false;
+    }
+    for (CLI::App* sub : app.get_subcommands())
+        o.command = sub->get_name();
+    if (o.command == "prefs") {
+        const auto& a = o.args;
+        bool ok = (a.size() == 1 && a[0] == "list") || (a.size() == 2 && a[0] == "get") ||
+                  (a.size() == 3 && a[0] == "set");
+        if (!ok) return error = "prefs takes list, get KEY or set KEY VALUE", false;
+    }
+    if (o.safeArea) {
+        const auto& a = *o.safeArea;
+        if (a[0] + a[2] > float(o.screenW) || a[1] + a[3] > float(o.screenH))
+            return error = "--safe-area must lie inside the screen (" + std::to_string(o.screenW) +
+                           "x" + std::to_string(o.screenH) + ")",
+                   false;
     }
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
     if (o.cacheDir.empty()) o.cacheDir = DefaultCacheDir();

@@ -2,10 +2,13 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/engine/SimKey.h"
 
 namespace velmora::app {
 
@@ -28,11 +31,22 @@ struct Options {
     std::optional<long long> credit;
     std::optional<int> bet;
     bool help = false, version = false;
+    std::string helpText;  // with help: the text of the command asked about
 };
 
-// Fills opts; on a bad word returns false with a message in error.
+// The limits the options and scripts check.
+constexpr int kMaxScreenSide = 8192;
+constexpr double kMaxDpi = 4000;
+constexpr long kMaxFrames = 100'000'000;
+
+// Fills opts; on a bad word returns false with a message in error that names the option.
 bool ParseOptions(int argc, char** argv, Options& opts, std::string& error);
-const char* UsageText();
+std::string UsageText();
+// Every simulated service's --sim keys.
+const std::vector<engine::SimKey>& AllSimKeys();
+// --utc text: 2026-12-23T04:35:23Z, with up to seven digits of fraction, from 1970 to 2199 so the
+// clock can run on for decades; nullopt otherwise.
+std::optional<std::chrono::sys_time<std::chrono::nanoseconds>> ParseUtcOption(std::string text);
 std::string DefaultDataDir();
 std::string DefaultCacheDir();
 

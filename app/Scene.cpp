@@ -31,21 +31,6 @@ void ApplyScreen(const Options& o) {
     s.platform = o.platform == "ios" ? engine::Platform::IPhone : engine::Platform::Android;
 }
 
-namespace {
-
-// A person types 2026-12-23T04:35:23Z or a short fraction; the store's form has seven digits.
-std::optional<UtcTime> ParseUtcOption(std::string text) {
-    if (text.size() >= 20 && text.back() == 'Z') {
-        size_t dot = text.find('.');
-        size_t digits = dot == std::string::npos ? 0 : text.size() - 2 - dot;
-        if (dot == std::string::npos) text.insert(text.size() - 1, ".");
-        if (digits < 7) text.insert(text.size() - 1, 7 - digits, '0');
-    }
-    return ParseUtc(text);
-}
-
-}  // namespace
-
 std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error) {
     auto scene = std::make_unique<Scene>();
     ApplyScreen(o);
@@ -54,8 +39,7 @@ std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error) {
     if (!o.utc.empty()) {
         auto start = ParseUtcOption(o.utc);
         if (!start) {
-            error =
-                "--utc takes a UTC time like 2026-12-23T04:35:23Z or 2026-12-23T04:35:23.1234567Z";
+            error = "--utc takes a UTC time from 1970 to 2199 like 2026-12-23T04:35:23Z";
             return nullptr;
         }
         scene->manualClock = std::make_unique<engine::ManualUtcClock>(*start);

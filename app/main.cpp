@@ -17,17 +17,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmora: %s\n(see velmora --help)\n", error.c_str());
         return 2;
     }
-    if (o.help) return std::fputs(UsageText(), stdout), 0;
+    if (o.help) return std::fputs(o.helpText.c_str(), stdout), 0;
     if (o.version) return std::printf("velmora %s\n", velmora::settings::kVersion), 0;
     if (o.resources.empty()) o.resources = engine::Resources::FindDefaultRoot(argv[0]);
 
     if (o.command == "prefs") return RunPrefs(o, std::cout, std::cerr);
     if (o.command == "par") return PrintPar(std::cout, o.json), 0;
     if (o.command == "simulate") {
-        if (o.spins < 0) {
-            std::fprintf(stderr, "velmora: simulate needs --spins N\n");
-            return 2;
-        }
         engine::Random::Shared().Seed(o.seed.value_or(1));
         PrintSimulation(std::cout, Simulate(o.spins, o.credit.value_or(300), o.bet.value_or(1)));
         return 0;

@@ -28,6 +28,15 @@ class Driver : public engine::Component {
 
 }  // namespace
 
+std::vector<engine::SimKey> LocalGameServices::SimKeys() {
+    return {{"gameservices.signin",
+             {"ask", "accept", "cancel", "fail"},
+             0,
+             0,
+             "answer of the sign-in prompt (ask: the player answers)"},
+            {"gameservices.silent", {"ok", "fail"}, 0, 0, "outcome of the silent sign-in"}};
+}
+
 bool LocalGameServices::SetSimOption(Options& options, const std::string& key,
                                      const std::string& value) {
     if (key == "gameservices.signin") {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/SimKey.h"
 #include "platform/engine/ViewNode.h"
 #include "platform/gameservices/GameServices.h"
 #include "platform/gameservices/GameServicesProfile.h"
@@ -32,7 +33,8 @@ class LocalGameServices : public GameServices {
         std::string name;
     };
     using Options = LocalGameServicesOptions;
-    // --sim keys: gameservices.signin=accept|cancel|fail|ask, gameservices.silent=fail|ok.
+    // The --sim keys: gameservices.signin=accept|cancel|fail|ask, gameservices.silent=fail|ok.
+    static std::vector<engine::SimKey> SimKeys();
     // False when the key or the value is not one of these; the options stay as they were.
     static bool SetSimOption(Options& options, const std::string& key, const std::string& value);
 

@@ -52,31 +52,100 @@ TEST(Simulate, SameSeedSameSession) {
     EXPECT_EQ(a.finalCredit, b.finalCredit);
 }
 
-TEST(Options, BadWordsGiveAClearError) {
+TEST(Options, BadWordsGiveAClearErrorNamingTheOption) {
     struct Case {
         std::vector<const char*> words;
         const char* error;  // "" when the words are fine
     } cases[] = {
         {{"--headless", "--frames", "2"}, ""},
-        {{"--frames"}, "--frames needs a value"},
-        {{"--frames", "-3"}, "--frames takes a whole number"},
-        {{"--screen", "1080by1920"}, "--screen takes WxH"},
-        {{"--safe-area", "0,0,1080"}, "--safe-area takes X,Y,W,H"},
-        {{"--bet", "4"}, "--bet takes 1, 2 or 3"},
-        {{"--platform", "symbian"}, "--platform takes android or ios"},
-        {{"--sim", "=x"}, "--sim takes KEY=VALUE"},
-        {{"--wat"}, "unknown option --wat"},
-        {{"spin"}, "unknown command spin"},
+        {{"--frames"}, "--frames"},
+        {{"--frames", "-3"}, "--frames: takes a whole number from 0 to"},
+        {{"--frames", "1e3"}, "--frames: takes a whole number"},
+        {{"--screen", "1080by1920"}, "--screen: takes WxH"},
+        {{"--screen", "30000x30000"}, "--screen: takes WxH, e.g. 1080x1920, whole numbers from 1"},
+        {{"--screen", "nanxinf"}, "--screen: takes WxH"},
+        {{"--screen", "8192x8192"}, ""},
+        {{"--safe-area", "0,0,1080"}, "--safe-area: takes X,Y,W,H"},
+        {{"--safe-area", "0,0,nan,100"}, "--safe-area: takes X,Y,W,H"},
+        {{"--safe-area", "0,0,inf,100"}, "--safe-area: takes X,Y,W,H"},
+        {{"--safe-area", "0,0,20000,40000"}, "--safe-area: takes X,Y,W,H"},
+        {{"--safe-area", "0,100,1080,1900"}, "--safe-area must lie inside the screen (1080x1920)"},
+        {{"--screen", "2000x3000", "--safe-area", "0,100,1080,1900"}, ""},
+        {{"--dpi", "nan"}, "--dpi: takes a number from 1 to 4000"},
+        {{"--dpi", "inf"}, "--dpi: takes a number"},
+        {{"--dpi", "1e39"}, "--dpi: takes a number"},
+        {{"--dpi", "-4"}, "--dpi: takes a number"},
+        {{"--bet", "4"}, "--bet"},
+        {{"simulate", "--spins", "5", "--bet", "4"}, "--bet: takes 1, 2 or 3"},
+        {{"simulate", "--spins", "5", "--credit", "9223372036854775808"}, "--credit: takes"},
+        {{"simulate", "--spins", "5", "--credit", "9223372036854775807", "--seed", "3"}, ""},
+        {{"simulate"}, "--spins is required"},
+        {{"--platform", "symbian"}, "--platform: takes android or ios"},
+        {{"--sim", "=x"}, "--sim: takes KEY=VALUE"},
+        {{"--sim", "gameservices.signin"}, "--sim: takes KEY=VALUE"},
+        {{"--sim", "ads.fill=1"}, "--sim: unknown key ads.fill"},
+        {{"--sim", "gameservices.signin=maybe"},
+         "gameservices.signin takes ask|accept|cancel|fail"},
+        {{"--sim", "gameservices.signin=fail", "--sim", "gameservices.silent=fail"}, ""},
+        {{"--data-dir", ""}, "--data-dir: takes a value that is not empty"},
+        {{"--script", "/"}, "--script: names no file: /"},
+        {{"--resources", "/no/such/folder"}, "--resources: names no folder"},
+        {{"--utc", "2026-12-23T04:35:23Z"}, ""},
+        {{"--utc", "2262-04-11T23:47:16Z"}, "--utc: takes a UTC time from 1970 to 2199"},
+        {{"--utc", "9999-12-31T23:59:59Z"}, "--utc: takes a UTC time"},
+        {{"--utc", "yesterday"}, "--utc: takes a UTC time"},
+        {{"--seed", "-1"}, "--seed: takes a whole number"},
+        {{"--wat"}, "--wat"},
+        {{"spin"}, "spin"},
+        {{"prefs"}, "prefs"},
+        {{"prefs", "frob"}, "prefs takes list, get KEY or set KEY VALUE"},
         {{"prefs", "get", "Credit", "--data-dir", "/tmp/x"}, ""},
     };
     for (auto& c : cases) {
         std::vector<char*> argv = {const_cast<char*>("velmora")};
-        for (const char* w : c.words)
+        std::string words;
+        for (const char* w : c.words) {
             argv.push_back(const_cast<char*>(w));
+            words += std::string(w) + " ";
+        }
         Options o;
         std::string error;
         bool ok = ParseOptions(int(argv.size()), argv.data(), o, error);
-        EXPECT_EQ(ok, std::string(c.error).empty()) << c.words[0];
-        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(ok, std::string(c.error).empty()) << words << ": " << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << words << ": " << error;
     }
+}
+
+TEST(Options, WordsLandInTheirFields) {
+    const char* argv[] = {"velmora",    "simulate", "--spins",  "7",
+                          "--seed",     "42",       "--credit", "12",
+                          "--bet",      "3",        "--screen", "720x1280",
+                          "--data-dir", "/d",       "--sim",    "gameservices.signin=accept"};
+    Options o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions(int(std::size(argv)), const_cast<char**>(argv), o, error)) << error;
+    EXPECT_EQ(o.command, "simulate");
+    EXPECT_EQ(o.spins, 7);
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.credit, 12);
+    EXPECT_EQ(o.bet, 3);
+    EXPECT_EQ(o.screenW, 720);
+    EXPECT_EQ(o.screenH, 1280);
+    EXPECT_EQ(o.dataDir, "/d");
+    EXPECT_EQ(o.sim.at("gameservices.signin"), "accept");
+}
+
+TEST(Options, HelpListsEveryCommandOptionAndSimKey) {
+    const std::string help = UsageText();
+    for (const char* word : {"prefs", "par", "simulate", "notifications", "--cache-dir", "--sim",
+                             "--safe-area", "clock +SECONDS"})
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+    for (const auto& key : AllSimKeys())
+        EXPECT_NE(help.find(key.name + "="), std::string::npos) << key.name;
+    const char* argv[] = {"velmora", "prefs", "--help"};
+    Options o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions(3, const_cast<char**>(argv), o, error));
+    EXPECT_TRUE(o.help);
+    EXPECT_NE(o.helpText.find("list | get KEY | set KEY VALUE"), std::string::npos) << o.helpText;
 }
