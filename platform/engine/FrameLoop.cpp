@@ -93,6 +93,7 @@ void FrameLoop::HandleInput() {
         t();
     auto events = std::move(events_);
     events_.clear();
+    inputsHandled_ += tasks.size() + events.size();
     for (const Event& e : events) {
         ViewNode* hit = HitTest(e.p);
         if (e.down) {

@@ -2,6 +2,7 @@
 // -> deferred destroys. Drawing is the backend's, after Step returns. Tests call Step by hand.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +35,9 @@ class FrameLoop {
     void Tap(Vec2 p) { PointerDown(p), PointerUp(p); }
     // Work to run at the start of the next frame, inside the walk (scripted clicks and the like).
     void Post(std::function<void()> task);
+    // Pointer events and posted tasks handled so far: a frame that took input is drawn even
+    // when nothing it draws has changed yet.
+    uint64_t InputsHandled() const { return inputsHandled_; }
 
     // The topmost node under p whose graphic catches touches, overlay first.
     ViewNode* HitTest(Vec2 p) const;
@@ -66,6 +70,7 @@ class FrameLoop {
     };
     std::vector<Event> events_;
     std::vector<std::function<void()>> posted_;
+    uint64_t inputsHandled_ = 0;
     NodeRef pressed_;
     NodeRef clickTarget_;
 };

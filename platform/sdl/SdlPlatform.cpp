@@ -5,13 +5,16 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "DisplayWatch.h"
 #include "SdlAudioDevice.h"
 #include "SdlRenderer.h"
+#include "platform/engine/DrawSignature.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 
@@ -143,6 +146,9 @@ bool SdlPlatform::PollEvents(engine::FrameLoop& loop) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE)
                     quit_ = true;
+                else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                         e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    mustDraw_ = true;
                 else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
                     SetPaused(loop, true);
                 else if (e.window.event == SDL_WINDOWEVENT_RESTORED)
@@ -174,13 +180,41 @@ bool SdlPlatform::PollEvents(engine::FrameLoop& loop) {
     return !quit_;
 }
 
-void SdlPlatform::Render(const engine::FrameLoop& loop) {
-    if (!draw_ || displayLost_) return;
+bool SdlPlatform::Render(const engine::FrameLoop& loop) {
+    bool presentedBefore = presented_;
+    presented_ = false;
+    if (!draw_ || displayLost_) return false;
+    Letterbox box = Box();
+    uint64_t signature = engine::DrawSignature(loop) ^ std::hash<float>()(box.scale) ^
+                         std::hash<float>()(box.x) << 1 ^ std::hash<float>()(box.y) << 2;
+    if (!mustDraw_ && &loop == lastLoop_ && signature == drawnSignature_ &&
+        loop.InputsHandled() == drawnInputs_)
+        return false;
+    mustDraw_ = false;
     lastLoop_ = &loop;
+    drawnSignature_ = signature;
+    drawnInputs_ = loop.InputsHandled();
+    ++framesDrawn_;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    draw_->Draw(loop, Box(), engine::Time::time);
-    if (window_) SDL_RenderPresent(renderer_);
+    draw_->Draw(loop, box, engine::Time::time);
+    if (!window_) return true;
+    SDL_RenderPresent(renderer_);
+    presented_ = true;
+    JudgeVsync(presentedBefore);
+    return true;
+}
+
+void SdlPlatform::JudgeVsync(bool presentedBefore) {
+    // Presents back to back closer than most of a frame mean the vsync the renderer reports does
+    // not wait. Only presents with no sleep of ours between them count, so our own pacing cannot
+    // make a missing vsync look present; judged once, over the first presents.
+    Uint64 now = SDL_GetPerformanceCounter(), last = lastPresent_;
+    lastPresent_ = now;
+    if (!vsynced_ || timedPresents_ >= kPresentsJudged || !presentedBefore || !last) return;
+    double frame = 1.0 / std::max(1, engine::Time::targetFrameRate);
+    if (double(now - last) / double(SDL_GetPerformanceFrequency()) < 0.75 * frame) ++fastPresents_;
+    if (++timedPresents_ == kPresentsJudged && fastPresents_ * 2 > timedPresents_) vsynced_ = false;
 }
 
 Image SdlPlatform::Capture() const {
@@ -219,13 +253,19 @@ bool SdlPlatform::Screenshot(const std::string& path) const {
 float SdlPlatform::FrameDelta() {
     float frame = 1.f / std::max(1, engine::Time::targetFrameRate);
     if (options_.headless) return frame;
-    Uint64 now = SDL_GetTicks64();
-    Uint64 frameMs = Uint64(frame * 1000);
-    if (!vsynced_ && lastTicks_ != 0 && now - lastTicks_ < frameMs) {
-        SDL_Delay(Uint32(frameMs - (now - lastTicks_)));
-        now = SDL_GetTicks64();
+    Uint64 freq = SDL_GetPerformanceFrequency(), now = SDL_GetPerformanceCounter();
+    Uint64 frameTicks = Uint64(double(freq) * frame);
+    // A frame that was not presented, or presented without a vsync that waits, would otherwise
+    // let the loop spin as fast as it can.
+    if (nextFrame_ && !(presented_ && vsynced_) && now < nextFrame_) {
+        std::this_thread::sleep_for(std::chrono::nanoseconds(
+            (unsigned long long)(double(nextFrame_ - now) * 1e9 / double(freq))));
+        now = SDL_GetPerformanceCounter();
     }
-    float dt = lastTicks_ == 0 ? frame : std::min(0.1f, (now - lastTicks_) / 1000.f);
+    // Frames keep to a fixed grid unless one ran over by a whole frame.
+    nextFrame_ =
+        nextFrame_ && now < nextFrame_ + frameTicks ? nextFrame_ + frameTicks : now + frameTicks;
+    float dt = lastTicks_ == 0 ? frame : std::min(0.1f, float(now - lastTicks_) / float(freq));
     lastTicks_ = now;
     return dt;
 }

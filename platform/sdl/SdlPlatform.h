@@ -49,17 +49,23 @@ class SdlPlatform {
 
     // Pointer, keyboard and window events; false once the window was closed.
     bool PollEvents(engine::FrameLoop& loop);
-    // Clears, draws every root then the overlay, presents (window).
-    void Render(const engine::FrameLoop& loop);
+    // Clears, draws every root then the overlay, presents (window). A frame that would draw the
+    // same picture as the last one (same tree fingerprint, no input, same window) is neither
+    // drawn nor presented: false then.
+    bool Render(const engine::FrameLoop& loop);
+    size_t FramesDrawn() const { return framesDrawn_; }
     // The last rendered frame at logical resolution. A window draws the loop of the last Render
     // again for it, so that loop must still exist.
     Image Capture() const;
     bool Screenshot(const std::string& path) const;
 
-    // Seconds since the previous call, capped at 0.1 (the first call gives one frame). Without
-    // vsync it first waits out the rest of the frame. Headless runs always give exactly
+    // Seconds since the previous call, capped at 0.1 (the first call gives one frame). It first
+    // waits out the rest of the frame unless the last frame was presented with a vsync that
+    // holds (measured: a driver may claim vsync and not wait). Headless runs always give exactly
     // 1 / engine::Time::targetFrameRate, at once.
     float FrameDelta();
+    // Whether presenting waits for the display, as measured so far.
+    bool VsyncHolds() const { return vsynced_; }
 
     bool Headless() const { return options_.headless; }
     bool Paused() const { return paused_; }
@@ -86,7 +92,15 @@ class SdlPlatform {
     SDL_Surface* target_ = nullptr;  // headless frame
     std::unique_ptr<SdlRenderer> draw_;
     std::unique_ptr<SdlAudioDevice> audio_;
-    unsigned long long lastTicks_ = 0;
+    void JudgeVsync(bool presentedBefore);
+    static constexpr int kPresentsJudged = 30;
+
+    unsigned long long lastTicks_ = 0, nextFrame_ = 0;  // performance counter
+    unsigned long long lastPresent_ = 0;
+    int fastPresents_ = 0, timedPresents_ = 0;
+    bool presented_ = false, mustDraw_ = true;
+    unsigned long long drawnSignature_ = 0, drawnInputs_ = 0;
+    size_t framesDrawn_ = 0;
     const engine::FrameLoop* lastLoop_ = nullptr;
 };
 

@@ -1,0 +1,87 @@
+#include "platform/engine/DrawSignature.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/engine/ImageView.h"
+#include "platform/engine/Outline.h"
+#include "platform/engine/RectClip.h"
+#include "platform/engine/TextView.h"
+
+namespace engine {
+namespace {
+
+struct Tree {
+    FrameLoop loop;
+    ViewNode* a = nullptr;
+    ViewNode* b = nullptr;
+    ImageView* image = nullptr;
+    TextView* text = nullptr;
+    Outline* outline = nullptr;
+
+    Tree() {
+        ViewNode* root = loop.AddRoot(ViewNode::Make("_canvas"));
+        a = root->AddChild(ViewNode::Make("a"));
+        image = a->AddComponent<ImageView>();
+        b = root->AddChild(ViewNode::Make("b"));
+        text = b->AddComponent<TextView>();
+        text->text = "300";
+        outline = b->AddComponent<Outline>();
+    }
+};
+
+// Every field the renderer reads changes the fingerprint; the rest of the tree's state does not.
+TEST(DrawSignature, ChangesWithEveryDrawnFieldAndOnlyThose) {
+    auto sprite = Sprite::FromPixels(1, 1, {255, 255, 255, 255});
+    struct Case {
+        const char* what;
+        std::function<void(Tree&)> change;
+        bool drawn;
+    } cases[] = {
+        {"position", [](Tree& t) { t.a->localPosition.y += 0.5f; }, true},
+        {"scale", [](Tree& t) { t.a->localScale.x = 1.1f; }, true},
+        {"rotation", [](Tree& t) { t.a->rotationZ = 3; }, true},
+        {"size", [](Tree& t) { t.a->size.x = 101; }, true},
+        {"node hidden", [](Tree& t) { t.a->active = false; }, true},
+        {"sprite", [&](Tree& t) { t.image->sprite = sprite; }, true},
+        {"pressed sprite", [&](Tree& t) { t.image->overrideSprite = sprite; }, true},
+        {"colour", [](Tree& t) { t.image->color.a = 0.5f; }, true},
+        {"tint", [](Tree& t) { t.image->tint.r = 0.8f; }, true},
+        {"fill", [](Tree& t) { t.image->fillAmount = 0.4f; }, true},
+        {"image type", [](Tree& t) { t.image->type = ImageType::Sliced; }, true},
+        {"image off", [](Tree& t) { t.image->enabled = false; }, true},
+        {"text", [](Tree& t) { t.text->text = "301"; }, true},
+        {"font size", [](Tree& t) { t.text->fontSize = 15; }, true},
+        {"text colour", [](Tree& t) { t.text->color.g = 1; }, true},
+        {"alignment", [](Tree& t) { t.text->alignment = TextAnchor::MiddleCenter; }, true},
+        {"outline colour", [](Tree& t) { t.outline->effectColor.a = 1; }, true},
+        {"outline off", [](Tree& t) { t.outline->enabled = false; }, true},
+        {"clip added", [](Tree& t) { t.a->AddComponent<RectClip>(); }, true},
+        {"order", [](Tree& t) { t.b->SetAsFirstSibling(); }, true},
+        {"child added", [](Tree& t) { t.a->AddChild(ViewNode::Make("c")); }, true},
+        {"overlay opened", [](Tree& t) { t.loop.Overlay()->AddChild(ViewNode::Make("d")); }, true},
+        {"name", [](Tree& t) { t.a->SetName("renamed"); }, false},
+        {"raycast", [](Tree& t) { t.image->raycastTarget = false; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tree t;
+        uint64_t before = DrawSignature(t.loop);
+        EXPECT_EQ(DrawSignature(t.loop), before) << "not stable";
+        c.change(t);
+        EXPECT_EQ(DrawSignature(t.loop) != before, c.drawn);
+    }
+}
+
+TEST(DrawSignature, ChildrenOfAHiddenNodeDoNotCount) {
+    Tree t;
+    t.a->active = false;
+    uint64_t hidden = DrawSignature(t.loop);
+    t.a->localPosition.x = 40;
+    t.image->color.r = 0;
+    EXPECT_EQ(DrawSignature(t.loop), hidden);
+}
+
+}  // namespace
+}  // namespace engine
