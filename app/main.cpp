@@ -32,5 +32,5 @@ int main(int argc, char** argv) {
         std::puts("no notifications are scheduled yet");
         return 0;
     }
-    return RunGame(o);
+    return PlayGame(argv, o);
 }
