@@ -217,8 +217,12 @@ void Describe(CLI::App& app, Options& o) {
         o.bet = *n;
         return std::string();
     });
-    auto* notes = app.add_subcommand("notifications", "the local notification schedule");
+    auto* notes = app.add_subcommand(
+        "notifications", "the local notification schedule of --data-dir (--utc sets the clock)");
     notes->add_flag("--json", o.json, "as JSON");
+    notes->add_option("action", o.args, "deliver: post what is due to the desktop, then exit")
+        ->type_name("[deliver]")
+        ->expected(0, 1);
     for (CLI::App* sub : {prefs, par, simulate, notes})
         sub->fallthrough();
     app.require_subcommand(0, 1);

@@ -3,6 +3,8 @@
 #include <random>
 
 #include "Assets/Scripts/GPGSIds.h"
+#include "Assets/Scripts/Utilities.h"
+#include "Tools.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Screen.h"
 #include "platform/store/DateTimeText.h"
@@ -12,6 +14,7 @@
 namespace velmora::app {
 
 Scene::~Scene() {
+    if (Utilities::systemSettings == notifications.get()) Utilities::systemSettings = nullptr;
     engine::UtcClock::SetCurrent(nullptr);
 }
 
@@ -57,6 +60,12 @@ std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error) {
             return nullptr;
         }
 
+    scene->notifications = MakeNotifications(o, scene->loop.Overlay(), error);
+    if (!scene->notifications) return nullptr;
+    // What fell due while the game was closed is delivered as it starts.
+    scene->notifications->DeliverDue(false);
+    Utilities::systemSettings = scene->notifications.get();
+
     ViewNode* gameNode = scene->loop.AddRoot(ViewNode::Make("Game"));
     scene->canvas = scene->loop.AddRoot(ViewNode::Make("_canvas"));
 
@@ -72,8 +81,9 @@ std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error) {
             {GPGSIds::achievement_three_single_bar, "Three Single Bars"}},
         LocalGameServices::Leaderboard{GPGSIds::leaderboard_total_wins, "Total Wins"}, gsOptions);
 
-    auto game = std::make_unique<Game>(
-        GamePlatform{scene->prefs.get(), scene->gameServices.get(), scene->urlOpener.get()});
+    auto game =
+        std::make_unique<Game>(GamePlatform{scene->prefs.get(), scene->gameServices.get(),
+                                            scene->urlOpener.get(), scene->notifications.get()});
     game->buttonSound = engine::Resources::LoadClip("Sounds/button");
     game->stopSound = engine::Resources::LoadClip("Sounds/stop");
     game->winSound = engine::Resources::LoadClip("Sounds/win");

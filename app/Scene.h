@@ -10,6 +10,7 @@
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/UtcClock.h"
 #include "platform/gameservices/LocalGameServices.h"
+#include "platform/notifications/LocalNotifications.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/web/UrlOpener.h"
 
@@ -19,6 +20,7 @@ struct Scene {
     engine::FrameLoop loop;
     std::unique_ptr<PreferenceStore> prefs;
     std::unique_ptr<LocalGameServices> gameServices;
+    std::unique_ptr<LocalNotifications> notifications;
     std::unique_ptr<UrlOpener> urlOpener;
     std::unique_ptr<engine::ManualUtcClock> manualClock;
     Game* game = nullptr;
@@ -28,6 +30,7 @@ struct Scene {
 
 // The device the options describe: screen size, safe area, density, language, platform.
 void ApplyScreen(const Options& o);
+
 // Applies the screen, clock, seed and resource options, then builds the scene.
 std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error);
 

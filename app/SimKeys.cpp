@@ -1,6 +1,7 @@
 // Every simulated service's --sim keys, in one list for the command line.
 #include "Options.h"
 #include "platform/gameservices/LocalGameServices.h"
+#include "platform/notifications/LocalNotifications.h"
 
 namespace velmora::app {
 
@@ -9,6 +10,8 @@ const std::vector<engine::SimKey>& AllSimKeys() {
         std::vector<engine::SimKey> all;
         // One line a service.
         for (auto& k : LocalGameServices::SimKeys())
+            all.push_back(k);
+        for (auto& k : LocalNotifications::SimKeys())
             all.push_back(k);
         return all;
     }();

@@ -5,10 +5,12 @@
 #include <array>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Options.h"
+#include "platform/notifications/LocalNotifications.h"
 
 namespace velmora::app {
 
@@ -30,5 +32,9 @@ SimResult Simulate(long long spins, long long credit, int bet);
 void PrintSimulation(std::ostream& out, const SimResult& r);
 
 int RunPrefs(const Options& o, std::ostream& out, std::ostream& err);
+int RunNotifications(const Options& o, std::ostream& out, std::ostream& err);
+// The local notification service of the data directory; overlay null: for the command line.
+std::unique_ptr<LocalNotifications> MakeNotifications(const Options& o, engine::ViewNode* overlay,
+                                                      std::string& error);
 
 }  // namespace velmora::app

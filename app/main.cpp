@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (o.command == "notifications") {
-        std::puts("no notifications are scheduled yet");
-        return 0;
+        engine::Resources::SetRoot(o.resources);
+        return RunNotifications(o, std::cout, std::cerr);
     }
     return PlayGame(argv, o);
 }

@@ -6,6 +6,8 @@ set(VELMORA_CROSS_URL "http://127.0.0.1:8765/cross/" CACHE STRING "Cross-promoti
 set(VELMORA_REVIEW_URL "market://details?id=${VELMORA_APP_ID}" CACHE STRING "Store page of the game")
 set(VELMORA_STORE_KEY_FILE "" CACHE STRING
     "Device key file of the preference store; empty means <data-dir>/device.key")
+set(VELMORA_MAIN_ACTIVITY_CLASS "com.quillmere.velmora.HostPlayer" CACHE STRING
+    "Host player class through which the game reaches its running activity")
 set(VELMORA_LEADERBOARD_TOTAL_WINS "CgkI_velmora_leaderboard_total_wins" CACHE STRING "Game-services id")
 set(VELMORA_ACH_THREE_TRIPLE_DIAMONDS "CgkI_velmora_ach_three_triple_diamonds" CACHE STRING "Game-services id")
 set(VELMORA_ACH_TRIPLE_SEVEN "CgkI_velmora_ach_triple_seven" CACHE STRING "Game-services id")

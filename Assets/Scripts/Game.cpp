@@ -113,7 +113,9 @@ void Game::Start() {
     }
     // The video-ad network starts here (automatic loading on) once it exists.
     SilentSignIn();
-    // The notification channel, the permission routine and the calendar follow here.
+    RegisterNotificationChannel();
+    StartRoutine(RequestNotificationPermission());
+    SendNotifications();
 }
 
 void Game::SilentSignIn() {

@@ -3,7 +3,7 @@
 // Game.cpp (construction, start-up, every frame), GameSpin.cpp (outcome, payout, the spin chain),
 // GameLayout.cpp (screen metrics and the element factory), GameView.cpp (the main screen),
 // GameDialogs.cpp (alerts and the review request), GameServicesHooks.cpp (leaderboard and
-// achievements).
+// achievements), GameNotifications.cpp (the notification channel, calendar and permission).
 #pragma once
 
 #include <array>
@@ -26,6 +26,7 @@ namespace velmora {
 
 class PreferenceStore;
 class GameServices;
+class Notifications;
 class UrlOpener;
 class Reel;
 class Effect;
@@ -40,8 +41,9 @@ using engine::ViewNode;
 // The platform services the game talks to; the scene hands them over, the game never makes them.
 struct GamePlatform {
     PreferenceStore* prefs = nullptr;
-    GameServices* gameServices = nullptr;  // none: the game runs without game services
-    UrlOpener* urlOpener = nullptr;        // none: links are not opened
+    GameServices* gameServices = nullptr;    // none: the game runs without game services
+    UrlOpener* urlOpener = nullptr;          // none: links are not opened
+    Notifications* notifications = nullptr;  // none: nothing is scheduled
 };
 
 class Game : public engine::Component {
@@ -187,6 +189,18 @@ class Game : public engine::Component {
     // --- game services ---
     void OnLeaderBoard();
     void OnAchievement();
+
+    // --- notifications ---
+    static constexpr const char* NOTIFICATION_CHANNEL = "default_channel";
+    static constexpr const char* NOTIFICATION_PREFIX = "\u2666\uFE0E";  // every title begins so
+    void RegisterNotificationChannel();
+    engine::TimedRoutine RequestNotificationPermission();
+    void SendNotifications();
+    // fireDate: "YYYY-MM-DD", or "xxxx-MM-DD" for every year.
+    void SendNotification(int id, const std::string& fireDate, const std::string& title,
+                          const std::string& message);
+    void SendNotification(int id, int64_t delaySecond, const std::string& title,
+                          const std::string& message);
 
     // Number formats shown to the player: "N0" and "{0:#,###0}" (both group thousands).
     static std::string FormatN0(int64_t v);

@@ -1,0 +1,205 @@
+// The permission prompt and the settings page, in the machine's deep red and gold.
+#include <algorithm>
+#include <string>
+
+#include "platform/engine/ButtonView.h"
+#include "platform/engine/ImageView.h"
+#include "platform/engine/Outline.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/TextView.h"
+#include "platform/notifications/LocalNotifications.h"
+
+namespace velmora {
+
+namespace {
+
+using engine::Color;
+using engine::TextAnchor;
+using engine::Vec2;
+using engine::ViewNode;
+
+constexpr Color kGold{1.0f, 0.82f, 0.30f, 1};
+constexpr Color kCream{1.0f, 0.94f, 0.82f, 1};
+constexpr Color kMuted{0.62f, 0.52f, 0.48f, 1};
+constexpr Color kDeepRed{0.30f, 0.02f, 0.04f, 1};
+constexpr Color kDim{0, 0, 0, 0.6f};
+constexpr const char* kFont = "Fonts/Asap-Bold";
+constexpr size_t kRowsShown = 8;
+
+ViewNode* AddNode(ViewNode* parent, const std::string& name, Vec2 pos, Vec2 size) {
+    auto n = ViewNode::Make(name);
+    n->localPosition = {pos.x, pos.y, 0};
+    n->size = size;
+    return parent->AddChild(std::move(n));
+}
+
+engine::ImageView* AddImage(ViewNode* parent, const std::string& name, const std::string& sprite,
+                            Vec2 pos, Vec2 size) {
+    ViewNode* n = AddNode(parent, name, pos, size);
+    auto* image = n->AddComponent<engine::ImageView>();
+    if (!sprite.empty()) {
+        image->sprite = engine::Resources::LoadSprite(sprite);
+        const engine::Sprite* s = image->sprite.get();
+        if (s && (s->border[0] > 0 || s->border[1] > 0 || s->border[2] > 0 || s->border[3] > 0))
+            image->type = engine::ImageType::Sliced;
+    }
+    return image;
+}
+
+engine::TextView* AddText(ViewNode* parent, const std::string& name, const std::string& text,
+                          Vec2 pos, Vec2 size, int fontSize, Color color,
+                          TextAnchor align = TextAnchor::MiddleCenter, bool outline = false) {
+    ViewNode* n = AddNode(parent, name, pos, size);
+    auto* t = n->AddComponent<engine::TextView>();
+    t->font = engine::Resources::LoadFont(kFont);
+    t->text = text;
+    t->fontSize = fontSize;
+    t->maxSize = fontSize;
+    t->minSize = std::min(fontSize, 14);
+    t->bestFit = true;
+    t->alignment = align;
+    t->color = color;
+    t->richText = false;  // titles are shown as they are
+    t->raycastTarget = false;
+    if (outline) {
+        auto* o = n->AddComponent<engine::Outline>();
+        o->effectColor = kDeepRed;
+        o->effectDistance = {2, -2};
+    }
+    return t;
+}
+
+engine::ButtonView* AddButton(ViewNode* parent, const std::string& name, const std::string& sprite,
+                              Vec2 pos, Vec2 size, const std::string& label,
+                              std::function<void()> onClick) {
+    ViewNode* n = AddImage(parent, name, sprite, pos, size)->node();
+    auto* button = n->AddComponent<engine::ButtonView>();
+    button->AddListener(std::move(onClick));
+    if (!label.empty())
+        AddText(n, "Label", label, {0, 4}, {size.x - 30, size.y - 16}, 30, Color::White(),
+                TextAnchor::MiddleCenter, true);
+    return button;
+}
+
+ViewNode* AddPanel(ViewNode* screen, Vec2 winSize, Vec2 size) {
+    AddImage(screen, "Dim", "", {0, 0}, winSize)->color = kDim;
+    return AddImage(screen, "Panel", "Images/popup_empty", {0, 0}, size)->node();
+}
+
+// "Fri 1 Jan 2027, 14:00": how a phone's list would put it.
+std::string Readable(const engine::LocalDateTime& t) {
+    static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    // Sakamoto's rule for the day of the week.
+    static const int k[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    int y = t.year - (t.month < 3);
+    int dow = (y + y / 4 - y / 100 + y / 400 + k[t.month - 1] + t.day) % 7;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s %d %s %d, %02d:%02d", kDays[dow], t.day,
+                  kMonths[t.month - 1], t.year, t.hour, t.minute);
+    return buf;
+}
+
+}  // namespace
+
+engine::ViewNode* LocalNotifications::EnsureNode() {
+    if (engine::ViewNode* n = node_.Get()) return n;
+    engine::ViewNode* overlay = setup_.overlay;
+    if (!overlay) return nullptr;
+    auto node = engine::ViewNode::Make(kNodeName);
+    node->size = setup_.winSize;
+    node->active = false;
+    node_ = overlay->AddChild(std::move(node));
+    return node_.Get();
+}
+
+engine::ViewNode* LocalNotifications::BeginScreen(Screen kind, const char* name) {
+    // A prompt pushed aside by the settings page stays unanswered, as on a phone.
+    CloseScreen();
+    engine::ViewNode* node = EnsureNode();
+    if (!node) return nullptr;
+    auto screen = engine::ViewNode::Make(name);
+    screen->size = setup_.winSize;
+    screen_ = node->AddChild(std::move(screen));
+    screenKind_ = kind;
+    node->active = true;
+    return screen_.Get();
+}
+
+void LocalNotifications::CloseScreen() {
+    if (engine::ViewNode* s = screen_.Get()) s->Destroy();
+    screen_ = {};
+    screenKind_ = Screen::None;
+    if (engine::ViewNode* n = node_.Get()) n->active = false;
+}
+
+void LocalNotifications::BuildPrompt() {
+    ViewNode* screen = BeginScreen(Screen::Prompt, "PermissionPrompt");
+    if (!screen) return;
+    ViewNode* panel = AddPanel(screen, setup_.winSize, {560, 500});
+    AddImage(panel, "Icon", "Images/icon_alarm", {0, 150}, {110, 110});
+    AddText(panel, "Message", "Allow " + setup_.appName + " to send you notifications?", {0, 10},
+            {460, 130}, 36, kCream)
+        ->bestFit = false;
+    AddButton(panel, "AllowButton", "Images/bt_blue_s", {-122, -160}, {220, 76}, "Allow",
+              [this] { Answer(true); });
+    AddButton(panel, "DenyButton", "Images/bt_gray", {122, -160}, {220, 76}, "Don't allow",
+              [this] { Answer(false); });
+}
+
+void LocalNotifications::ShowSettings() {
+    BuildSettings();
+}
+
+void LocalNotifications::BuildSettings() {
+    ViewNode* screen = BeginScreen(Screen::Settings, "NotificationSettings");
+    if (!screen) return;
+    const Vec2 size{600, 1000};
+    ViewNode* panel = AddPanel(screen, setup_.winSize, size);
+    const float top = size.y / 2;
+    AddText(panel, "Title", "Notifications", {0, top - 70}, {460, 64}, 48, kGold,
+            TextAnchor::MiddleCenter, true);
+    AddText(panel, "App", setup_.appName, {0, top - 120}, {460, 36}, 28, kCream);
+
+    bool allowed = Allowed();
+    ViewNode* row =
+        AddImage(panel, "AllowRow", "Images/number_bg", {0, top - 200}, {520, 90})->node();
+    AddText(row, "Label", "Allow notifications", {-70, 0}, {330, 50}, 30, kCream,
+            TextAnchor::MiddleLeft);
+    AddButton(row, "AllowSwitch", allowed ? "Images/bt_green" : "Images/bt_gray", {170, 0},
+              {150, 64}, allowed ? "On" : "Off", [this, allowed] {
+                  SetAllowed(!allowed);
+                  BuildSettings();
+              });
+
+    auto all = List();
+    std::vector<const StoredNotification*> pending;
+    for (auto& r : all)
+        if (r.status == NotificationStatus::Scheduled) pending.push_back(&r);
+    std::string heading = std::to_string(pending.size()) + " scheduled";
+    if (!allowed) heading += " - not shown while off";
+    AddText(panel, "Heading", heading, {0, top - 280}, {520, 40}, 26, allowed ? kGold : kMuted);
+
+    ViewNode* list = AddNode(panel, "List", {0, top - 340}, {520, 0});
+    const float rowStep = 74;
+    for (size_t k = 0; k < pending.size() && k < kRowsShown; ++k) {
+        const StoredNotification& r = *pending[k];
+        ViewNode* item = AddImage(list, "Scheduled" + std::to_string(k), "Images/number_bg",
+                                  {0, -rowStep * float(k)}, {520, 68})
+                             ->node();
+        AddText(item, "When", Readable(r.notification.fireTime), {0, 15}, {480, 26}, 20, kMuted,
+                TextAnchor::MiddleLeft);
+        AddText(item, "Title", r.notification.title, {0, -11}, {480, 32}, 24, kCream,
+                TextAnchor::MiddleLeft);
+    }
+    if (pending.size() > kRowsShown)
+        AddText(panel, "More", "and " + std::to_string(pending.size() - kRowsShown) + " more",
+                {0, top - 340 - rowStep * kRowsShown}, {460, 34}, 24, kMuted);
+    if (pending.empty())
+        AddText(panel, "Empty", "Nothing scheduled", {0, top - 360}, {460, 40}, 28, kMuted);
+    AddButton(panel, "Close", "Images/bt_close", {size.x / 2 - 30, top - 30}, {64, 64}, "",
+              [this] { CloseScreen(); });
+}
+
+}  // namespace velmora

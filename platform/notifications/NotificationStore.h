@@ -1,0 +1,68 @@
+// The schedule on disk: one SQLite file in the data directory with the channels, the
+// notifications (id, channel, title, text, icons, local fire time, status) and the player's
+// permission answer. Every change is one committed transaction, so a kill leaves the old record
+// or the new one. What it reads back is checked: rows that do not make sense are skipped.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/UtcClock.h"
+#include "platform/notifications/Notifications.h"
+
+namespace velmora {
+
+struct StoredNotification {
+    int id = 0;
+    std::string channel;
+    Notification notification;
+    NotificationStatus status = NotificationStatus::Scheduled;
+};
+
+class NotificationStore {
+  public:
+    static constexpr const char* kFileName = "notifications.db";
+    static constexpr size_t kMaxText = 2048;  // bytes kept of a title or a text
+    static constexpr size_t kMaxRows = 1000;  // rows read back at most
+
+    // Null with why filled when no file can be kept (the directory or the file is not usable).
+    // A damaged file is moved aside ("notifications.db.damaged-...") and a new one started.
+    static std::unique_ptr<NotificationStore> Open(const std::string& dataDir, std::string& why);
+    ~NotificationStore();
+    NotificationStore(const NotificationStore&) = delete;
+    NotificationStore& operator=(const NotificationStore&) = delete;
+
+    bool PutChannel(const NotificationChannel& channel);
+    // nullopt when the file cannot be read; Unknown when there is no such id.
+    std::optional<NotificationStatus> Status(int id);
+    bool Remove(int id);
+    // Inserts or replaces the record under id, pending.
+    bool PutPending(int id, const std::string& channel, const Notification& n);
+    // Sorted by fire time, then id.
+    std::vector<StoredNotification> List();
+    // Marks every pending notification whose fire time has come as delivered, in one transaction,
+    // and returns them (nullopt when that failed); a second process running at once gets none of
+    // the same.
+    std::optional<std::vector<StoredNotification>> ClaimDue(engine::UtcTime now);
+
+    std::optional<std::string> Setting(const std::string& key);
+    bool SetSetting(const std::string& key, const std::string& value);
+
+    const std::string& Path() const { return path_; }
+    const std::string& LastError() const { return error_; }
+
+    struct Db;  // the connection, inside the .cpp
+
+  private:
+    NotificationStore(std::string path, std::unique_ptr<Db> db);
+    bool Fail(const std::string& step);
+    std::vector<StoredNotification> Rows(const char* sql, int64_t arg, bool withArg);
+
+    std::string path_;
+    std::unique_ptr<Db> db_;
+    std::string error_;
+};
+
+}  // namespace velmora
