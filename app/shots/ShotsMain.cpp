@@ -1,10 +1,12 @@
 // velmora_shots DIR: pictures of the screens a scripted run cannot reach on its own (the review
-// request, the sign-in prompt, the leaderboard and achievements screens), drawn headless by the
-// game's own code, for the docs and for looking at.
+// request, the sign-in prompt, the leaderboard and achievements screens, the notification
+// permission prompt and settings page), drawn headless by the game's own code, for the docs and
+// for looking at.
 #include <cstdio>
 #include <filesystem>
 
 #include "Assets/Scripts/GPGSIds.h"
+#include "Assets/Scripts/Utilities.h"
 #include "app/Scene.h"
 #include "platform/engine/ButtonView.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -42,6 +44,10 @@ int main(int argc, char** argv) {
         n->GetComponent<engine::ButtonView>()->Click();
     };
     steps(3);
+    // A first start asks for the notification permission over the game.
+    shot("notifications-prompt.png");
+    click("_overlay/Notifications/PermissionPrompt/Panel/DenyButton");
+    steps(2);
 
     scene->game->ShowReviewAlert(true);
     steps(1);
@@ -65,6 +71,11 @@ int main(int argc, char** argv) {
     services.ShowAchievements();
     steps(2);
     shot("services-achievements.png");
+    click("_overlay/GameServices/Achievements/Panel/Close");
+    steps(2);
+    Utilities::OpenNotificationSettings();
+    steps(2);
+    shot("notifications-settings.png");
     std::filesystem::remove_all(o.dataDir);
     return 0;
 }

@@ -19,6 +19,8 @@ struct SceneFixture : ::testing::Test {
         o.resources = VELMORA_SOURCE_DIR "/resources";
         o.seed = 7;
         o.utc = "2026-12-23T04:35:23Z";
+        // A first start asks for the notification permission over the game; answered here.
+        o.sim["notifications.permission"] = "deny";
         std::string error;
         scene = BuildScene(o, error);
         ASSERT_TRUE(scene) << error;

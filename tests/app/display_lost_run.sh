@@ -26,7 +26,7 @@ done
 # The first spin ends and is saved; the second is still turning when the dump is written.
 printf '10 key Space\n240 key Space\n250 dump %s\n' "$dir/turning.json" > "$dir/spins.txt"
 env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=":$(cat "$dir/display")" SDL_AUDIODRIVER=dummy \
-    "$velmora" --data-dir "$dir/data" --script "$dir/spins.txt" >"$dir/out" 2>"$dir/err" &
+    "$velmora" --data-dir "$dir/data" --sim notifications.permission=deny --script "$dir/spins.txt" >"$dir/out" 2>"$dir/err" &
 game=$!
 i=0
 while [ ! -s "$dir/turning.json" ]; do

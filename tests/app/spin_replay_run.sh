@@ -8,7 +8,7 @@ trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 printf '10 tap 220 -377\n' > "$dir/spin.txt"
 for run in a b; do
-    "$velmora" --headless --frames 600 --data-dir "$dir/$run" --script "$dir/spin.txt" --seed 4242 2>/dev/null \
+    "$velmora" --headless --frames 600 --data-dir "$dir/$run" --sim notifications.permission=deny --script "$dir/spin.txt" --seed 4242 2>/dev/null \
         || fail "run $run"
     "$velmora" prefs list --data-dir "$dir/$run" | grep -v -E '^(#|hourly|daily|video)' > "$dir/$run.txt"
 done

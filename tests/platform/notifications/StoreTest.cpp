@@ -1,0 +1,94 @@
+// The schedule on disk: what goes in comes back after a restart, and a hostile file (a link,
+// garbage, rows that make no sense) never takes the schedule or anything else with it.
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "NotificationsFixture.h"
+#include "platform/notifications/NotificationStore.h"
+
+namespace velmora::testing {
+namespace {
+
+using engine::LocalDateTime;
+
+TEST_F(NotificationsTest, ScheduleUpdateCancelAndStatusSurviveARestart) {
+    LocalNotifications& s = Open({}, false);
+    ASSERT_TRUE(s.Persistent()) << log_;
+    EXPECT_EQ(s.CheckStatus(1001), NotificationStatus::Unknown);
+    s.Schedule(1001, Note("♦︎Lucky New Year🎉", {2027, 1, 1, 14, 0, 0}), "default_channel");
+    s.Schedule(203, Note("first", {2027, 1, 3, 11, 0, 0}), "default_channel");
+    s.Schedule(102, Note("gone", {2027, 1, 1, 12, 0, 0}), "default_channel");
+    s.Update(203, Note("second", {2027, 1, 4, 11, 0, 0}), "default_channel");
+    s.Cancel(102);
+
+    Open({}, false);
+    auto rows = service_->List();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].id, 1001);  // by fire time
+    EXPECT_EQ(rows[0].notification.title, "♦︎Lucky New Year🎉");
+    EXPECT_EQ(rows[0].notification.fireTime, (LocalDateTime{2027, 1, 1, 14, 0, 0}));
+    EXPECT_EQ(rows[0].channel, "default_channel");
+    EXPECT_EQ(rows[1].notification.title, "second");
+    EXPECT_EQ(service_->CheckStatus(203), NotificationStatus::Scheduled);
+    EXPECT_EQ(service_->CheckStatus(102), NotificationStatus::Unknown);
+}
+
+TEST_F(NotificationsTest, ALinkInPlaceOfTheFileIsNeverFollowed) {
+    std::filesystem::create_directories(dir_ / "data");
+    { std::ofstream(dir_ / "elsewhere") << "keep me"; }
+    ASSERT_EQ(::symlink((dir_ / "elsewhere").c_str(), (dir_ / "data/notifications.db").c_str()), 0);
+    LocalNotifications& s = Open({}, false);
+    EXPECT_FALSE(s.Persistent());
+    EXPECT_EQ(s.CheckStatus(1001), NotificationStatus::Unavailable);
+    s.Schedule(1001, Note("t", {2027, 1, 1, 14, 0, 0}), "default_channel");  // quietly nothing
+    std::ifstream in(dir_ / "elsewhere");
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "keep me");
+}
+
+TEST_F(NotificationsTest, AGarbageFileIsMovedAsideAndAFreshScheduleStarts) {
+    std::filesystem::create_directories(dir_ / "data");
+    { std::ofstream(dir_ / "data/notifications.db") << std::string(5000, 'x'); }
+    LocalNotifications& s = Open({}, false);
+    ASSERT_TRUE(s.Persistent()) << log_;
+    s.Schedule(7, Note("t", {2027, 1, 1, 14, 0, 0}), "c");
+    EXPECT_EQ(s.CheckStatus(7), NotificationStatus::Scheduled);
+    bool aside = false;
+    for (auto& e : std::filesystem::directory_iterator(dir_ / "data"))
+        aside |= e.path().filename().string().rfind("notifications.db.damaged-", 0) == 0;
+    EXPECT_TRUE(aside);
+}
+
+TEST_F(NotificationsTest, RowsThatMakeNoSenseAreSkippedAndLongOrBrokenTextIsCut) {
+    Open({}, false).Schedule(1, Note("fine", {2027, 1, 1, 14, 0, 0}), "c");
+    service_.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_ / "data/notifications.db").c_str(), &db), SQLITE_OK);
+    std::string big(10000, 'a');
+    std::string sql =
+        "INSERT INTO notifications VALUES(2,'c','bad status','b','i','i','2027-01-01T14:00:00',7);"
+        "INSERT INTO notifications VALUES(3,'c','bad time','b','i','i','2027-02-30T14:00:00',1);"
+        "INSERT INTO notifications VALUES(99999999999,'c','bad id','b','i','i',"
+        "'2027-01-01T14:00:00',1);"
+        "INSERT INTO notifications VALUES(4,'c','" +
+        big +
+        "',x'41ff42','i','i',"
+        "'2027-01-02T14:00:00',2);";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    auto rows = Open({}, false).List();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].id, 1);
+    EXPECT_EQ(rows[1].id, 4);
+    EXPECT_EQ(rows[1].status, NotificationStatus::Delivered);
+    EXPECT_EQ(rows[1].notification.title.size(), NotificationStore::kMaxText);
+    EXPECT_EQ(rows[1].notification.text, "A?B");
+    EXPECT_EQ(service_->CheckStatus(2), NotificationStatus::Unknown);
+}
+
+}  // namespace
+}  // namespace velmora::testing
