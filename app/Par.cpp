@@ -2,35 +2,35 @@
 #include <cstdio>
 #include <ostream>
 
-#include "Assets/Scripts/Game.h"
+#include "Assets/Scripts/Machine.h"
 #include "Tools.h"
 
 namespace velmora::app {
 
 ParRow ComputePar(int chance, int bet) {
+    using machine::REEL_LENGTH;
+    using machine::STRIPS;
     // Probability that a reel stops at s: the whole strip with the chance, else positions 2..28.
-    std::array<double, Game::REEL_LENGTH> pStop{};
+    std::array<double, REEL_LENGTH> pStop{};
     double c = chance / 100.0;
-    for (int s = 0; s < Game::REEL_LENGTH; ++s)
-        pStop[s] = c / 30.0 + ((s >= 2 && s <= 28) ? (1 - c) / 27.0 : 0.0);
+    for (int s = 0; s < REEL_LENGTH; ++s)
+        pStop[s] = c / REEL_LENGTH + ((s >= 2 && s <= REEL_LENGTH - 2) ? (1 - c) / 27.0 : 0.0);
 
-    Game game;
     ParRow row;
     row.chance = chance;
     row.bet = bet;
     double mean = 0, meanSq = 0;
-    std::array<int32_t, 3> items{};
-    for (int a = 0; a < Game::REEL_LENGTH; ++a)
-        for (int b = 0; b < Game::REEL_LENGTH; ++b)
-            for (int d = 0; d < Game::REEL_LENGTH; ++d) {
+    for (int a = 0; a < REEL_LENGTH; ++a)
+        for (int b = 0; b < REEL_LENGTH; ++b)
+            for (int d = 0; d < REEL_LENGTH; ++d) {
                 double p = pStop[a] * pStop[b] * pStop[d];
-                items = {Game::STRIPS[0][a], Game::STRIPS[1][b], Game::STRIPS[2][d]};
-                game.GetWin(items, bet);
-                double perCredit = double(game.win) / bet;
+                machine::Payout pay =
+                    machine::Evaluate({STRIPS[0][a], STRIPS[1][b], STRIPS[2][d]}, bet);
+                double perCredit = double(pay.win) / bet;
                 mean += p * perCredit;
                 meanSq += p * perCredit * perCredit;
-                if (game.win > 0) row.hit += p;
-                row.pType[game.win_type] += p;
+                if (pay.win > 0) row.hit += p;
+                row.pType[int(pay.type)] += p;
             }
     row.rtp = mean;
     row.sd = std::sqrt(std::max(0.0, meanSq - mean * mean));
@@ -44,7 +44,7 @@ void PrintPar(std::ostream& out, bool json) {
     else
         out << "chance bet      rtp      hit       sd   p(type 0..7)\n";
     bool first = true;
-    for (int chance : {35, 65})
+    for (int chance : {machine::CHANCE, machine::LUCKY_CHANCE})
         for (int bet = 1; bet <= 3; ++bet) {
             ParRow r = ComputePar(chance, bet);
             if (json) {

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "Assets/Scripts/Machine.h"
 #include "Options.h"
 #include "platform/notifications/LocalNotifications.h"
+#include "platform/engine/Random.h"
 
 namespace velmora::app {
 
@@ -23,12 +25,23 @@ struct ParRow {
 ParRow ComputePar(int chance, int bet);
 void PrintPar(std::ostream& out, bool json);
 
+struct SimRequest {
+    long long spins = 0;
+    long long credit = 300;  // each machine's credits at the start
+    int bet = 1;
+    uint64_t seed = 1;
+    int threads = 1;  // one machine a thread, each with its own generator
+};
 struct SimResult {
     long long spins = 0, totalBet = 0, totalWon = 0, hits = 0, lucky = 0;
-    long long finalCredit = 0;
-    bool refused = false;
+    long long finalCredit = 0;  // added up over the machines
+    int machines = 1;
+    bool refused = false;  // a machine ran out of credits for the bet
 };
-SimResult Simulate(long long spins, long long credit, int bet);
+// Machine k draws from the seed's stream jumped k times; machine 0's stream is the game's with
+// the same --seed. `record`, when given, receives machine 0's settlements in order.
+SimResult Simulate(const SimRequest& request, std::vector<machine::Settlement>* record = nullptr);
+engine::Xoshiro256 MachineGenerator(uint64_t seed, int machine);
 void PrintSimulation(std::ostream& out, const SimResult& r);
 
 int RunPrefs(const Options& o, std::ostream& out, std::ostream& err);

@@ -24,8 +24,12 @@ int main(int argc, char** argv) {
     if (o.command == "prefs") return RunPrefs(o, std::cout, std::cerr);
     if (o.command == "par") return PrintPar(std::cout, o.json), 0;
     if (o.command == "simulate") {
-        engine::Random::Shared().Seed(o.seed.value_or(1));
-        PrintSimulation(std::cout, Simulate(o.spins, o.credit.value_or(300), o.bet.value_or(1)));
+        SimRequest q;
+        q.spins = o.spins;
+        q.credit = o.credit.value_or(q.credit);
+        q.bet = o.bet.value_or(q.bet);
+        q.seed = o.seed.value_or(q.seed);
+        PrintSimulation(std::cout, Simulate(q));
         return 0;
     }
     if (o.command == "notifications") {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Game.h"
+#include "ElementFactory.h"
 #include "platform/engine/Time.h"
 
 namespace velmora {
@@ -15,8 +15,8 @@ engine::ImageView* Blink::Cover() {
 void Blink::StartBlink(const std::string& sprite) {
     if (isBlinking) return;
     if (ViewNode* old = coverNode_.Get()) old->DestroyImmediate();
-    auto overlay =
-        Game::CreateImage("", sprite, {0, 0}, Color{1, 1, 1, 0}, engine::ImageType::Simple);
+    auto overlay = ElementFactory::CreateImage("", sprite, {0, 0}, Color{1, 1, 1, 0},
+                                               engine::ImageType::Simple);
     cover = overlay->GetComponent<engine::ImageView>();
     coverNode_ = node()->AddChild(std::move(overlay));
     isBlinking = true;
@@ -28,7 +28,7 @@ void Blink::PauseBlink() {
     isPaused = true;
 }
 
-void Blink::ResumeBlick() {
+void Blink::ResumeBlink() {
     isPaused = false;
 }
 

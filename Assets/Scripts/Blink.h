@@ -20,7 +20,7 @@ class Blink : public engine::Component {
 
     void StartBlink(const std::string& sprite);
     void PauseBlink();
-    void ResumeBlick();
+    void ResumeBlink();
     void Update(float dt) override;
 
     bool TakesPointer() const override { return true; }

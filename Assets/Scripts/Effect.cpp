@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Game.h"
+#include "ElementFactory.h"
 
 namespace velmora {
 
 void Effect::RunEffect(const std::string& file) {
     auto overlay =
-        Game::CreateImage("", file, {0, 0}, Color{1, 1, 1, 1}, engine::ImageType::Simple);
+        ElementFactory::CreateImage("", file, {0, 0}, Color{1, 1, 1, 1}, engine::ImageType::Simple);
     cover = overlay->GetComponent<engine::ImageView>();
     coverNode_ = node()->AddChild(std::move(overlay));
     timer = 0;

@@ -21,12 +21,6 @@ const char* const Game::APP_ID = settings::kAppId;
 const char* const Game::CROSS_URL = settings::kCrossUrl;
 const char* const Game::REVIEW_URL = settings::kReviewUrl;
 
-const std::array<Game::Strip, Game::REEL_COUNT> Game::STRIPS = {{
-    {1, 0, 6, 0, 4, 0, 5, 0, 3, 0, 2, 0, 5, 0, 2, 0, 3, 0, 4, 0, 5, 0, 3, 0, 2, 0, 4, 0, 6, 0},
-    {1, 0, 5, 0, 3, 0, 4, 0, 2, 0, 6, 0, 4, 0, 5, 0, 3, 0, 2, 0, 4, 0, 2, 0, 3, 0, 6, 0, 5, 0},
-    {1, 0, 4, 0, 2, 0, 6, 0, 3, 0, 5, 0, 3, 0, 4, 0, 2, 0, 5, 0, 6, 0, 3, 0, 5, 0, 4, 0, 2, 0},
-}};
-
 namespace {
 
 // Truth values are only ever written as "True"/"False"; anything else falls back to the default.

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "Assets/Scripts/ElementFactory.h"
+#include "Assets/Scripts/Formats.h"
+#include "Assets/Scripts/Machine.h"
 #include "platform/engine/AudioChannel.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ImageView.h"
@@ -46,10 +49,10 @@ struct GamePlatform {
     Notifications* notifications = nullptr;  // none: nothing is scheduled
 };
 
-class Game : public engine::Component {
+// Views are built through the element factory, so Game::CreateImage and the others stay callable.
+class Game : public engine::Component, public ElementFactory {
   public:
     static constexpr const char* PROJECT_NAME = "VELMORA";
-    static constexpr const char* PROJECT_VERSION = "1.3.2";
     static constexpr const char* COMMON_FONT = "Fonts/Asap-Bold";
     static constexpr const char* NUMBER_FONT = "Fonts/Digital-7MonoA";
     static constexpr const char* DEVELOPER_URL = "market://search?q=pub:Quillmere";
@@ -60,12 +63,10 @@ class Game : public engine::Component {
     static constexpr int HOURLY_REWARD = 50;
     static constexpr int DAILY_REWARD = 250;
     static constexpr int VIDEO_REWARD = 30;
-    static constexpr int REEL_COUNT = 3;
-    static constexpr int REEL_LENGTH = 30;
-    static constexpr float ITEM_TIME = 0.03f;
-
-    using Strip = std::array<int32_t, REEL_LENGTH>;
-    static const std::array<Strip, REEL_COUNT> STRIPS;
+    static constexpr int REEL_COUNT = machine::REEL_COUNT;
+    static constexpr int REEL_LENGTH = machine::REEL_LENGTH;
+    using Strip = machine::Strip;
+    static constexpr const machine::Strips& STRIPS = machine::STRIPS;
 
     explicit Game(GamePlatform platform = {});
 
@@ -120,14 +121,17 @@ class Game : public engine::Component {
     void Start() override;
     void Update(float dt) override;
 
-    // --- spin outcome and payout ---
+    // The last spin's outcome as the machine settled it.
+    machine::Settlement settlement;
+
+    // --- spin outcome and payout (the rules are machine's; these keep the game's fields) ---
     void StartSpin();
     void GetWin(const std::array<int32_t, REEL_COUNT>& items, int32_t bet);
     int32_t GetWin(int32_t a, int32_t p);                            // two triple diamonds
     int32_t GetWin(int32_t a, int32_t b, std::array<int32_t, 2> p);  // one triple diamond
     void UpdateResult();
     // StartSpin's guard, and its draw of luck, stops and payline; the simulator shares them.
-    bool CanStartSpin() const { return _credit > 0 && _credit >= bet && !isSpinning; }
+    bool CanStartSpin() const { return machine::CanSpin(_credit, bet) && !isSpinning; }
     int DrawOutcome();  // returns the spin's chance: 65 in a lucky streak, else 35
 
     // --- spin sequencing ---
@@ -141,7 +145,7 @@ class Game : public engine::Component {
     void OnBetOne();
     void PlaySound(const engine::ClipPtr& clip, float delay);
 
-    // --- screen metrics and the element factory ---
+    // --- screen metrics ---
     void OnBannerHeight(float pixels);
     void AdjustLayout();
     // The vertical layout of the main screen's boxes for the machine top T.
@@ -149,26 +153,6 @@ class Game : public engine::Component {
         float g, panelY, statY, buttonY, bottomH, bottomY;
     };
     BoxLayout LayoutBoxes(float T) const;
-    static std::unique_ptr<ViewNode> CreateImage(const std::string& name, const std::string& file,
-                                                 Vec2 size, Color color, engine::ImageType type);
-    static std::unique_ptr<ViewNode> CreateImage(const std::string& name, const std::string& file,
-                                                 Vec2 size, engine::ImageType type);
-    static std::unique_ptr<ViewNode> CreateImage(const std::string& name, engine::SpritePtr sprite,
-                                                 Vec2 size, Color color, engine::ImageType type);
-    static std::unique_ptr<ViewNode> CreateImage(const std::string& name, engine::SpritePtr sprite,
-                                                 Vec2 size, engine::ImageType type);
-    static std::unique_ptr<ViewNode> CreateButton(const std::string& name, const std::string& file,
-                                                  Vec2 size, std::function<void()> callback,
-                                                  const std::string& pressed,
-                                                  const std::string& disabled);
-    static std::unique_ptr<ViewNode> CreateLabel(const std::string& name, const std::string& font,
-                                                 const std::string& label, int font_size,
-                                                 Color color, Vec2 label_size,
-                                                 engine::TextAnchor anchor, float line_space);
-    static std::unique_ptr<ViewNode> CreateLabel(const std::string& name, const std::string& font,
-                                                 const std::string& label, int font_size,
-                                                 Color color, bool bestFit,
-                                                 engine::TextAnchor anchor, float line_space);
     static std::string Language();
 
     // --- the main screen ---
@@ -202,8 +186,7 @@ class Game : public engine::Component {
     void SendNotification(int id, int64_t delaySecond, const std::string& title,
                           const std::string& message);
 
-    // Number formats shown to the player: "N0" and "{0:#,###0}" (both group thousands).
-    static std::string FormatN0(int64_t v);
+    static std::string FormatN0(int64_t v) { return velmora::FormatN0(v); }
 
     const GamePlatform& Platform() const { return platform_; }
 

@@ -1,10 +1,8 @@
-// Screen metrics, the banner-height estimate and re-layout, and the element factory through which
-// every view is built.
+// Screen metrics, the banner-height estimate and re-layout.
 #include <algorithm>
 #include <cmath>
 
 #include "Game.h"
-#include "platform/engine/ButtonView.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 
@@ -69,104 +67,6 @@ void Game::AdjustLayout() {
     }
 }
 
-std::unique_ptr<ViewNode> Game::CreateImage(const std::string& name, const std::string& file,
-                                            Vec2 size, Color color, ImageType type) {
-    auto node = ViewNode::Make(name);
-    auto* image = node->AddComponent<ImageView>();
-    if (!file.empty()) image->sprite = engine::Resources::LoadSprite(file);
-    if (size.SqrMagnitude() < 9.9999994e-11f) {
-        image->SetNativeSize();
-    } else {
-        node->size = size;
-        image->type = type;
-    }
-    image->color = color;
-    return node;
-}
-
-std::unique_ptr<ViewNode> Game::CreateImage(const std::string& name, const std::string& file,
-                                            Vec2 size, ImageType type) {
-    return CreateImage(name, file, size, Color::White(), type);
-}
-
-std::unique_ptr<ViewNode> Game::CreateImage(const std::string& name, engine::SpritePtr sprite,
-                                            Vec2 size, Color color, ImageType type) {
-    auto node = ViewNode::Make(name);
-    auto* image = node->AddComponent<ImageView>();
-    if (sprite) image->sprite = std::move(sprite);
-    if (size.SqrMagnitude() < 9.9999994e-11f)
-        image->SetNativeSize();
-    else
-        node->size = size;
-    image->type = type;
-    image->color = color;
-    return node;
-}
-
-std::unique_ptr<ViewNode> Game::CreateImage(const std::string& name, engine::SpritePtr sprite,
-                                            Vec2 size, ImageType type) {
-    return CreateImage(name, std::move(sprite), size, Color::White(), type);
-}
-
-std::unique_ptr<ViewNode> Game::CreateButton(const std::string& name, const std::string& file,
-                                             Vec2 size, std::function<void()> callback,
-                                             const std::string& pressed,
-                                             const std::string& disabled) {
-    // A button's face is a path image, sliced when it is given a size.
-    auto node = CreateImage(name, file, size, Color::White(), ImageType::Sliced);
-    auto* image = node->GetComponent<ImageView>();
-    auto* button = node->AddComponent<engine::ButtonView>();
-    button->targetGraphic = image;
-    if (callback) button->AddListener(std::move(callback));
-    if (!pressed.empty() || !disabled.empty()) {
-        if (!pressed.empty())
-            button->spriteState.pressedSprite = engine::Resources::LoadSprite(pressed);
-        if (!disabled.empty())
-            button->spriteState.disabledSprite = engine::Resources::LoadSprite(disabled);
-        button->transition = engine::ButtonView::Transition::SpriteSwap;
-    }
-    return node;
-}
-
-namespace {
-std::unique_ptr<ViewNode> MakeLabel(const std::string& name, const std::string& font,
-                                    const std::string& label, Color color,
-                                    engine::TextAnchor anchor, float line_space, TextView*& text) {
-    auto node = ViewNode::Make(name);
-    text = node->AddComponent<TextView>();
-    text->font = engine::Resources::LoadFont(font);
-    text->text = label;
-    text->color = color;
-    text->alignment = anchor;
-    text->lineSpacing = line_space;
-    text->raycastTarget = false;
-    return node;
-}
-}  // namespace
-
-std::unique_ptr<ViewNode> Game::CreateLabel(const std::string& name, const std::string& font,
-                                            const std::string& label, int font_size, Color color,
-                                            Vec2 label_size, engine::TextAnchor anchor,
-                                            float line_space) {
-    TextView* text = nullptr;
-    auto node = MakeLabel(name, font, label, color, anchor, line_space, text);
-    if (font_size > 0) text->fontSize = text->maxSize = font_size;
-    text->bestFit = true;
-    node->size = label_size;
-    return node;
-}
-
-std::unique_ptr<ViewNode> Game::CreateLabel(const std::string& name, const std::string& font,
-                                            const std::string& label, int font_size, Color color,
-                                            bool bestFit, engine::TextAnchor anchor,
-                                            float line_space) {
-    TextView* text = nullptr;
-    auto node = MakeLabel(name, font, label, color, anchor, line_space, text);
-    if (font_size > 0) text->fontSize = text->maxSize = font_size;
-    text->bestFit = font_size > 0 ? bestFit : true;
-    return node;
-}
-
 std::string Game::Language() {
     static const std::pair<const char*, const char*> kCodes[] = {{"Arabic", "ar"},
                                                                  {"Chinese", "zh"},
@@ -188,18 +88,6 @@ std::string Game::Language() {
     for (auto& [name, code] : kCodes)
         if (lang == name) return code;
     return "en";
-}
-
-std::string Game::FormatN0(int64_t v) {
-    uint64_t magnitude = v < 0 ? uint64_t(-(v + 1)) + 1 : uint64_t(v);
-    std::string digits = std::to_string(magnitude);
-    std::string out;
-    int n = int(digits.size());
-    for (int i = 0; i < n; ++i) {
-        out += digits[i];
-        if ((n - i - 1) % 3 == 0 && i + 1 < n) out += ',';
-    }
-    return v < 0 ? "-" + out : out;
 }
 
 }  // namespace velmora

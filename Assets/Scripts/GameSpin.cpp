@@ -1,4 +1,5 @@
-// The spin: its outcome and payout, and the timed chain between the game and its reels.
+// The spin: the machine settles it, the game shows it; the timed chain between the game and its
+// reels.
 #include <algorithm>
 
 #include "Animating.h"
@@ -13,12 +14,7 @@
 
 namespace velmora {
 
-namespace {
-constexpr int kDiamond = 1, kSeven = 2, kTripleBar = 3, kSingleBar = 5, kCherry = 6;
-bool IsBar(int code) {
-    return code >= kTripleBar && code <= kSingleBar;
-}
-}  // namespace
+using namespace machine::symbol;
 
 void Game::StartSpin() {
     if (!CanStartSpin()) return;
@@ -34,103 +30,36 @@ void Game::StartSpin() {
 }
 
 int Game::DrawOutcome() {
-    engine::Random& random = engine::Random::Shared();
-    int chance = 35;
-    if (lucky_timer > 0) {
-        lucky_timer -= 1;
-        chance = 65;
-    } else {
-        bool streak = _credit < 10 * int64_t(bet);
-        if (!streak) {
-            int r = random.Range(0, 999);
-            streak = (_credit < 1000 && r < 5) || (_credit >= 1000 && _credit < 5000 && r < 4) ||
-                     (_credit >= 5000 && r < 3);
-        }
-        if (streak) {
-            lucky_timer = random.Range(7, 11) - 1;
-            chance = 65;
-        }
-    }
-    for (int i = 0; i < REEL_COUNT; ++i) {
-        // Outside the chance the triple diamond (position 0) and its blank neighbours are left out.
-        reel_index[i] = random.Range(0, 99) < chance ? random.Range(0, 29) : random.Range(2, 28);
-    }
-    for (int i = 0; i < REEL_COUNT; ++i)
-        reel_item[i] = reel[i][reel_index[i]];
-    GetWin(reel_item, bet);
-    return chance;
+    settlement = machine::Settle(_credit, bet, lucky_timer, engine::Random::Shared(), reel);
+    reel_index = settlement.reel_index;
+    reel_item = settlement.reel_item;
+    win = settlement.payout.win;
+    win_type = int32_t(settlement.payout.type);
+    reel_win = settlement.payout.reel_win;
+    return settlement.chance;
 }
 
 void Game::GetWin(const std::array<int32_t, REEL_COUNT>& items, int32_t bet) {
-    win_type = 0;
-    reel_win = {1, 1, 1};
-    int diamonds = int(std::count(items.begin(), items.end(), kDiamond));
-    int pay = 0;
-    if (diamonds == 3) {
-        pay = bet == 1 ? 1000 : bet == 2 ? 2500 : 5000;
-        win_type = 1;
-    } else if (diamonds == 2) {
-        int p = 0;
-        while (items[p] == kDiamond)
-            ++p;
-        pay = GetWin(items[p], p) * bet;
-    } else if (diamonds == 1) {
-        std::array<int32_t, 2> p{};
-        for (int i = 0, k = 0; i < REEL_COUNT; ++i)
-            if (items[i] != kDiamond) p[k++] = i;
-        pay = GetWin(items[p[0]], items[p[1]], p) * bet;
-    } else {
-        int a = items[0], b = items[1], c = items[2];
-        int cherries = int(std::count(items.begin(), items.end(), kCherry));
-        if (a == b && b == c && a != 0) {
-            static constexpr int kThree[] = {0, 0, 80, 40, 25, 10, 10};
-            pay = kThree[a];
-            win_type = a;
-        } else if (IsBar(a) && IsBar(b) && IsBar(c)) {
-            pay = 5;
-            win_type = 7;
-        } else if (cherries == 2) {
-            pay = 5;
-            win_type = 6;
-        } else if (cherries == 1) {
-            pay = 2;
-            win_type = 6;
-        }
-        pay *= bet;
-        if (win_type == 6)
-            for (int i = 0; i < REEL_COUNT; ++i)
-                reel_win[i] = items[i] == kCherry ? 1 : 0;
-    }
-    if (pay == 0) {
-        reel_win = {0, 0, 0};
-        win_type = 0;
-    }
-    win = pay;
+    machine::Payout p = machine::Evaluate(items, bet);
+    win = p.win;
+    win_type = int32_t(p.type);
+    reel_win = p.reel_win;
 }
 
 int32_t Game::GetWin(int32_t a, int32_t /*p*/) {
-    static constexpr int kPays[] = {0, 0, 720, 360, 225, 90, 90};
-    if (a < kSeven || a > kCherry) return 0;
-    win_type = a;
-    return kPays[a];
+    const machine::PayRow* row = machine::FindRow({TRIPLE_DIAMOND, TRIPLE_DIAMOND, a});
+    if (!row || row->diamonds != 2) return 0;
+    win_type = int32_t(row->type);
+    return row->pays;
 }
 
 int32_t Game::GetWin(int32_t a, int32_t b, std::array<int32_t, 2> p) {
-    if (a == b && a >= kSeven) {
-        static constexpr int kPays[] = {0, 0, 240, 120, 75, 30, 30};
-        win_type = a;
-        return kPays[a];
-    }
-    if (IsBar(a) && IsBar(b)) {
-        win_type = 7;
-        return 15;
-    }
-    if ((a == kCherry) != (b == kCherry)) {
-        win_type = 6;
-        reel_win[a == kCherry ? p[1] : p[0]] = 0;
-        return 6;
-    }
-    return 0;
+    const machine::PayRow* row = machine::FindRow({TRIPLE_DIAMOND, a, b});
+    if (!row || row->diamonds != 1) return 0;
+    win_type = int32_t(row->type);
+    // A lone cherry beside the diamond: the other symbol's reel does not flash.
+    if (row->match == machine::Match::Cherries) reel_win[a == CHERRY ? p[1] : p[0]] = 0;
+    return row->pays;
 }
 
 void Game::UpdateResult() {
@@ -172,7 +101,7 @@ void Game::SpinReels() {
         _reels[i]->SpinReel(i * 0.2f);
         reel_status[i] = 1;
     }
-    _reels[0]->StopReel(random.Range(10, 19) * ITEM_TIME, reel_index[0]);
+    _reels[0]->StopReel(random.Range(10, 19) * Reel::ITEM_TIME, reel_index[0]);
 }
 
 void Game::OnReelBroke(int gap, int index) {
@@ -182,12 +111,13 @@ void Game::OnReelBroke(int gap, int index) {
     if (index == 1 && a == 2) {
         int first = reel_item[0], second = reel_item[1];
         bool suspense =
-            (first == kTripleBar && (second == kDiamond || second == kTripleBar)) ||
-            (first == kSeven && (second == kDiamond || second == kSeven)) ||
-            (first == kDiamond && (second == kDiamond || second == kSeven || second == kTripleBar));
+            (first == TRIPLE_BAR && (second == TRIPLE_DIAMOND || second == TRIPLE_BAR)) ||
+            (first == SEVEN && (second == TRIPLE_DIAMOND || second == SEVEN)) ||
+            (first == TRIPLE_DIAMOND &&
+             (second == TRIPLE_DIAMOND || second == SEVEN || second == TRIPLE_BAR));
         if (suspense) a = random.Range(20, 29) + 2;
     }
-    _reels[index + 1]->StopReel((gap + a) * ITEM_TIME, reel_index[index + 1]);
+    _reels[index + 1]->StopReel((gap + a) * Reel::ITEM_TIME, reel_index[index + 1]);
 }
 
 void Game::OnReelStopped(int index) {

@@ -76,7 +76,9 @@ void Game::InitGameView() {
         ViewNode* win = Place(panel, std::move(window), {200.0f * i - 200, 0});
         auto reelNode = ViewNode::Make("Reel_" + std::to_string(i));
         Reel* r = reelNode->AddComponent<Reel>();
-        r->InitReel(i, reel[i], reel_index[i], this);
+        r->InitReel(i, reel[i], reel_index[i]);
+        r->onBroke = [this](int gap, int index) { OnReelBroke(gap, index); };
+        r->onStopped = [this](int index) { OnReelStopped(index); };
         reelNode->size = {200, 200};
         Place(win, std::move(reelNode), {0, 0});
         _reels.push_back(r);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "Assets/Scripts/Game.h"
+#include "Assets/Scripts/ElementFactory.h"
 #include "platform/engine/ViewNode.h"
 
 namespace velmora {
@@ -16,7 +16,8 @@ void Item::RunEffect() {
     if (_type == 0) return;
     // A second flash without a stop in between must not stack a second overlay.
     RemoveCover();
-    auto effect = Game::CreateImage("Effect", "Images/item_" + std::to_string(_type) + "_on",
+    auto effect =
+        ElementFactory::CreateImage("Effect", "Images/item_" + std::to_string(_type) + "_on",
                                     {0, 0}, Color{1, 1, 1, 0}, engine::ImageType::Simple);
     _cover = effect->GetComponent<engine::ImageView>();
     node()->InsertChild(0, std::move(effect));

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "Game.h"
+#include "Formats.h"
 #include "platform/engine/ViewNode.h"
 
 namespace velmora {
@@ -13,7 +13,7 @@ void Number::Awake() {
 }
 
 void Number::Show() {
-    if (_text) _text->text = Game::FormatN0(_current);
+    if (_text) _text->text = FormatN0(_current);
 }
 
 void Number::SetAudio(std::function<void()> audio) {

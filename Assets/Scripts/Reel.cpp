@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "Assets/Scripts/ElementFactory.h"
 #include "platform/engine/ViewNode.h"
 
 namespace velmora {
@@ -18,17 +19,17 @@ float MoveTowards(float current, float target, float maxDelta) {
 
 }  // namespace
 
-void Reel::InitReel(int i, const Game::Strip& reel, int shift, Game* game) {
+void Reel::InitReel(int i, const machine::Strip& reel, int shift) {
     _index = i;
-    _game = game;
     items.clear();
     const int n = static_cast<int>(reel.size());
     items.reserve(reel.size());
     for (int k = 0; k < n; ++k) {
         int p = ((shift - 1 + k) % n + n) % n;
         std::string name = node()->Name() + "_" + std::to_string(p);
-        auto cell = reel[p] > 0 ? Game::CreateImage(name, "Images/item_" + std::to_string(reel[p]),
-                                                    {0, 0}, engine::ImageType::Simple)
+        auto cell = reel[p] > 0 ? ElementFactory::CreateImage(
+                                      name, "Images/item_" + std::to_string(reel[p]), {0, 0},
+                                      engine::ImageType::Simple)
                                 : ViewNode::Make(name);
         cell->localPosition = {0, (k - 1) * ITEM_HEIGHT, 0};
         auto* item = cell->AddComponent<Item>();
@@ -70,10 +71,7 @@ engine::TimedRoutine Reel::BreakReel(float delay, int index) {
     stop_at = index;
     const int n = static_cast<int>(items.size());
     int gap = (index - items[1]->Index() + n) % n;
-    if (onBroke)
-        onBroke(gap, _index);
-    else if (_game)
-        _game->OnReelBroke(gap, _index);
+    if (onBroke) onBroke(gap, _index);
 }
 
 void Reel::Update(float dt) {
@@ -115,10 +113,7 @@ void Reel::Rest() {
         items[k]->node()->localPosition.y = (static_cast<float>(k) - 1) * ITEM_HEIGHT;
     isSpinning = false;
     stop_at = -1;
-    if (onStopped)
-        onStopped(_index);
-    else if (_game)
-        _game->OnReelStopped(_index);
+    if (onStopped) onStopped(_index);
 }
 
 }  // namespace velmora

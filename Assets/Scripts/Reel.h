@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "Assets/Scripts/Game.h"
 #include "Assets/Scripts/Item.h"
+#include "Assets/Scripts/Machine.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/TimedRoutine.h"
 
@@ -22,9 +22,8 @@ class Reel : public engine::Component {
     static constexpr float ARRIVAL_SPEED = 180;
     static constexpr float ACCELERATION = 6000;
 
-    // Builds the cells once; `shift` is the strip position shown on the payline. `game` may be
-    // null, for a reel that reports only through the hooks below.
-    void InitReel(int i, const Game::Strip& reel, int shift, Game* game);
+    // Builds the cells once; `shift` is the strip position shown on the payline.
+    void InitReel(int i, const machine::Strip& reel, int shift);
     void SpinReel(float delay);
     void StopReel(float delay, int index);
     // Flashes the payline cell, only while the reel is at rest.
@@ -42,8 +41,8 @@ class Reel : public engine::Component {
     // Screen order from the bottom: items[0] just below the payline, items[1] on it.
     std::vector<Item*> items;
 
-    // When set, these replace the calls to Game::OnReelBroke / Game::OnReelStopped, so a reel can
-    // run without a Game (tests, benchmarks). Arguments: (gap, reel index) and (reel index).
+    // How the reel reports back (the game sets them to its OnReelBroke and OnReelStopped):
+    // (gap, reel index) when the stop command fired, (reel index) when the reel came to rest.
     std::function<void(int, int)> onBroke;
     std::function<void(int)> onStopped;
 
@@ -52,7 +51,6 @@ class Reel : public engine::Component {
     void Rest();
 
     int _index = 0;
-    Game* _game = nullptr;
 };
 
 }  // namespace velmora

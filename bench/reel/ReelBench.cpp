@@ -32,7 +32,6 @@ std::atomic<long> g_allocations{0};
 
 namespace {
 
-using velmora::Game;
 using velmora::Reel;
 
 constexpr float kFrame = 1 / 60.f;
@@ -46,12 +45,12 @@ struct Machine {
         engine::Resources::SetRoot(VELMORA_SOURCE_DIR "/resources");
         auto* root = loop.AddRoot(engine::ViewNode::Make("root"));
         for (int i = 0; i < 3; ++i) {
-            Game::Strip strip{};
-            for (int p = 0; p < Game::REEL_LENGTH; ++p)
+            velmora::machine::Strip strip{};
+            for (int p = 0; p < velmora::machine::REEL_LENGTH; ++p)
                 strip[p] = (p * (i + 3)) % 7;
             auto* node = root->AddChild(engine::ViewNode::Make("Reel_" + std::to_string(i)));
             reels[i] = node->AddComponent<Reel>();
-            reels[i]->InitReel(i, strip, 0, nullptr);
+            reels[i]->InitReel(i, strip, 0);
             reels[i]->onStopped = [this](int) { ++resting; };
         }
     }

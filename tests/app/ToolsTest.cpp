@@ -27,26 +27,23 @@ TEST(Par, ProbabilitiesAddUpAndAgreeWithEachOther) {
 }
 
 TEST(Simulate, SettlesLikeTheGameAndStopsWhenCreditsRunOut) {
-    engine::Random::Shared().Seed(9);
-    SimResult r = Simulate(20000, 300, 2);
+    SimResult r = Simulate({.spins = 20000, .credit = 300, .bet = 2, .seed = 9});
     EXPECT_EQ(r.finalCredit, 300 - r.totalBet + r.totalWon);
     if (!r.refused) {
         EXPECT_EQ(r.spins, 20000);
     }
-    SimResult broke = Simulate(10, 3, 3);
+    SimResult broke = Simulate({.spins = 10, .credit = 3, .bet = 3});
     EXPECT_GE(broke.spins, 1);
     EXPECT_LE(broke.finalCredit, 3 + broke.totalWon);
-    SimResult none = Simulate(5, 2, 3);
+    SimResult none = Simulate({.spins = 5, .credit = 2, .bet = 3});
     EXPECT_TRUE(none.refused);
     EXPECT_EQ(none.spins, 0);
     EXPECT_EQ(none.finalCredit, 2);
 }
 
 TEST(Simulate, SameSeedSameSession) {
-    engine::Random::Shared().Seed(5);
-    SimResult a = Simulate(5000, 300, 1);
-    engine::Random::Shared().Seed(5);
-    SimResult b = Simulate(5000, 300, 1);
+    SimResult a = Simulate({.spins = 5000, .credit = 300, .bet = 1, .seed = 5});
+    SimResult b = Simulate({.spins = 5000, .credit = 300, .bet = 1, .seed = 5});
     EXPECT_EQ(a.totalWon, b.totalWon);
     EXPECT_EQ(a.lucky, b.lucky);
     EXPECT_EQ(a.finalCredit, b.finalCredit);

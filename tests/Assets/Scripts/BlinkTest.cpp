@@ -81,7 +81,7 @@ TEST_F(BlinkTest, PauseHidesTheOverlayUntilResumed) {
     Frames(15);
     EXPECT_EQ(Alpha(), 0);
 
-    blink->ResumeBlick();
+    blink->ResumeBlink();
     EXPECT_FALSE(blink->isPaused);
     Frames(1);  // frame 46: 2t = 1.5333
     EXPECT_NEAR(Alpha(), 1 - (1.5333333f - 1), 1e-4f);

@@ -190,7 +190,7 @@ TEST_F(GameState, EveryFramePausesTheFreeCreditBlinkOnlyWhileNoBonusIsDue) {
         game->isHourly = c.hourly;
         game->isDaily = c.daily;
         game->isVideo = c.video;
-        blink->ResumeBlick();
+        blink->ResumeBlink();
         Step();
         EXPECT_EQ(blink->isPaused, c.paused);
     }

@@ -21,8 +21,8 @@ constexpr int kN = 30;
 constexpr float kFrame = 1 / 60.f;
 
 // Codes 0..6 repeating: blanks at 0, 7, 14, 21 and 28.
-Game::Strip MakeStrip() {
-    Game::Strip s{};
+velmora::machine::Strip MakeStrip() {
+    velmora::machine::Strip s{};
     for (int p = 0; p < kN; ++p)
         s[p] = p % 7;
     return s;
@@ -45,7 +45,7 @@ class ReelTest : public ::testing::Test {
         reel->onStopped = [this](int index) { stopped.push_back(index); };
     }
 
-    void Init(int shift) { reel->InitReel(kReel, strip, shift, nullptr); }
+    void Init(int shift) { reel->InitReel(kReel, strip, shift); }
     int Payline() const { return reel->items[1]->Index(); }
     float Height(int k) const { return reel->items[k]->node()->localPosition.y; }
 
@@ -82,7 +82,7 @@ class ReelTest : public ::testing::Test {
         }
     }
 
-    Game::Strip strip = MakeStrip();
+    velmora::machine::Strip strip = MakeStrip();
     engine::FrameLoop loop;
     ViewNode* reelNode = nullptr;
     Reel* reel = nullptr;

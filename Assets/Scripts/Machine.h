@@ -1,0 +1,230 @@
+// The slot machine's rules and nothing of its looks: the reel strips, the lucky streak, the draw of
+// the stops, the paytable and the settlement of one spin. The game, `velmora par` and
+// `velmora simulate` all settle through here. The generator is a template parameter: the game
+// passes the engine's shared generator, a simulation a concrete one whose draws inline.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace velmora::machine {
+
+constexpr int REEL_COUNT = 3;
+constexpr int REEL_LENGTH = 30;
+using Strip = std::array<int32_t, REEL_LENGTH>;
+using Strips = std::array<Strip, REEL_COUNT>;
+using Line = std::array<int32_t, REEL_COUNT>;  // one value per reel: stops, symbols or flags
+
+// Symbol codes on the strips.
+namespace symbol {
+constexpr int32_t BLANK = 0, TRIPLE_DIAMOND = 1, SEVEN = 2, TRIPLE_BAR = 3, DOUBLE_BAR = 4,
+                  SINGLE_BAR = 5, CHERRY = 6;
+constexpr int COUNT = 7;
+constexpr bool IsBar(int32_t s) {
+    return s >= TRIPLE_BAR && s <= SINGLE_BAR;
+}
+}  // namespace symbol
+
+// Position 0 holds each strip's only triple diamond, between two blanks.
+inline constexpr Strips STRIPS = {{
+    {1, 0, 6, 0, 4, 0, 5, 0, 3, 0, 2, 0, 5, 0, 2, 0, 3, 0, 4, 0, 5, 0, 3, 0, 2, 0, 4, 0, 6, 0},
+    {1, 0, 5, 0, 3, 0, 4, 0, 2, 0, 6, 0, 4, 0, 5, 0, 3, 0, 2, 0, 4, 0, 2, 0, 3, 0, 6, 0, 5, 0},
+    {1, 0, 4, 0, 2, 0, 6, 0, 3, 0, 5, 0, 3, 0, 4, 0, 2, 0, 5, 0, 6, 0, 3, 0, 5, 0, 4, 0, 2, 0},
+}};
+
+// The values are the ones the game reports as `win_type` (celebrations, achievements).
+enum class WinType : int32_t {
+    None = 0,
+    TripleDiamonds = 1,
+    Sevens = 2,
+    TripleBars = 3,
+    DoubleBars = 4,
+    SingleBars = 5,
+    Cherries = 6,
+    AnyBars = 7,
+};
+constexpr int WIN_TYPE_COUNT = 8;
+
+// What the symbols beside the triple diamonds make; the diamonds stand in for the matching symbol.
+enum class Match {
+    AllDiamonds,   // nothing beside them: three triple diamonds
+    ThreeOfAKind,  // every other symbol is `symbol`
+    MixedBars,     // every other symbol is a bar, not all of one kind
+    Cherries,      // exactly `cherries` of the other symbols are cherries
+};
+
+struct PayRow {
+    int diamonds;  // triple diamonds on the payline
+    Match match;
+    int32_t symbol;  // ThreeOfAKind only
+    int cherries;    // Cherries only
+    int pays;        // credits per credit bet; AllDiamonds pays JACKPOT instead
+    WinType type;
+};
+
+// The fixed three-diamond amounts at bet 1, 2 and 3.
+inline constexpr std::array<int32_t, 3> JACKPOT = {1000, 2500, 5000};
+
+// The one paytable: the evaluator, `velmora par` and the paytable screen read it. Rows with the
+// same number of diamonds are tried in this order; the first that matches decides.
+inline constexpr PayRow PAYTABLE[] = {
+    {3, Match::AllDiamonds, 0, 0, 0, WinType::TripleDiamonds},
+    {2, Match::ThreeOfAKind, symbol::SEVEN, 0, 720, WinType::Sevens},
+    {2, Match::ThreeOfAKind, symbol::TRIPLE_BAR, 0, 360, WinType::TripleBars},
+    {2, Match::ThreeOfAKind, symbol::DOUBLE_BAR, 0, 225, WinType::DoubleBars},
+    {2, Match::ThreeOfAKind, symbol::SINGLE_BAR, 0, 90, WinType::SingleBars},
+    {2, Match::ThreeOfAKind, symbol::CHERRY, 0, 90, WinType::Cherries},
+    {1, Match::ThreeOfAKind, symbol::SEVEN, 0, 240, WinType::Sevens},
+    {1, Match::ThreeOfAKind, symbol::TRIPLE_BAR, 0, 120, WinType::TripleBars},
+    {1, Match::ThreeOfAKind, symbol::DOUBLE_BAR, 0, 75, WinType::DoubleBars},
+    {1, Match::ThreeOfAKind, symbol::SINGLE_BAR, 0, 30, WinType::SingleBars},
+    {1, Match::ThreeOfAKind, symbol::CHERRY, 0, 30, WinType::Cherries},
+    {1, Match::MixedBars, 0, 0, 15, WinType::AnyBars},
+    {1, Match::Cherries, 0, 1, 6, WinType::Cherries},
+    {0, Match::ThreeOfAKind, symbol::SEVEN, 0, 80, WinType::Sevens},
+    {0, Match::ThreeOfAKind, symbol::TRIPLE_BAR, 0, 40, WinType::TripleBars},
+    {0, Match::ThreeOfAKind, symbol::DOUBLE_BAR, 0, 25, WinType::DoubleBars},
+    {0, Match::ThreeOfAKind, symbol::SINGLE_BAR, 0, 10, WinType::SingleBars},
+    {0, Match::ThreeOfAKind, symbol::CHERRY, 0, 10, WinType::Cherries},
+    {0, Match::MixedBars, 0, 0, 5, WinType::AnyBars},
+    {0, Match::Cherries, 0, 2, 5, WinType::Cherries},
+    {0, Match::Cherries, 0, 1, 2, WinType::Cherries},
+};
+
+// The row that pays for the payline, or null when it pays nothing.
+constexpr const PayRow* FindRow(const Line& items) {
+    int diamonds = 0, cherries = 0;
+    for (int32_t s : items) {
+        diamonds += s == symbol::TRIPLE_DIAMOND;
+        cherries += s == symbol::CHERRY;
+    }
+    for (const PayRow& row : PAYTABLE) {
+        if (row.diamonds != diamonds) continue;
+        bool match = true;
+        for (int32_t s : items) {
+            if (s == symbol::TRIPLE_DIAMOND) continue;
+            if (row.match == Match::ThreeOfAKind) match = match && s == row.symbol;
+            if (row.match == Match::MixedBars) match = match && symbol::IsBar(s);
+        }
+        if (row.match == Match::Cherries) match = cherries == row.cherries;
+        if (match) return &row;
+    }
+    return nullptr;
+}
+
+// The pay of one spin and the reels whose symbols flash for it.
+struct Payout {
+    int32_t win = 0;
+    WinType type = WinType::None;
+    Line reel_win{};  // 1 on a reel that takes part in the win
+    bool operator==(const Payout&) const = default;
+};
+
+namespace detail {
+// Every payline of real symbols, evaluated once from the table when the program is built.
+struct LinePay {
+    int16_t perCredit;  // 0 for the fixed three-diamond amounts
+    WinType type;
+    uint8_t reels;  // bit i: reel i takes part
+};
+constexpr std::array<LinePay, symbol::COUNT * symbol::COUNT * symbol::COUNT> MakeLinePays() {
+    std::array<LinePay, symbol::COUNT * symbol::COUNT * symbol::COUNT> out{};
+    for (int k = 0; k < int(out.size()); ++k) {
+        Line items = {k / 49, k / 7 % 7, k % 7};
+        const PayRow* row = FindRow(items);
+        if (!row) continue;
+        uint8_t reels = 7;
+        // A cherry win flashes the cherries and the diamonds standing in beside them.
+        if (row->type == WinType::Cherries) {
+            reels = 0;
+            for (int i = 0; i < REEL_COUNT; ++i)
+                if (items[i] == symbol::CHERRY || items[i] == symbol::TRIPLE_DIAMOND)
+                    reels |= uint8_t(1 << i);
+        }
+        out[k] = {int16_t(row->pays), row->type, reels};
+    }
+    return out;
+}
+inline constexpr auto LINE_PAYS = MakeLinePays();
+}  // namespace detail
+
+// The paytable applied to the payline at the bet (1..3; a larger bet pays the bet-3 jackpot).
+constexpr Payout Evaluate(const Line& items, int32_t bet) {
+    for (int32_t s : items)
+        if (s < 0 || s >= symbol::COUNT) return {};  // not a symbol: pays nothing
+    const detail::LinePay& p = detail::LINE_PAYS[(items[0] * 7 + items[1]) * 7 + items[2]];
+    Payout out;  // no branch on the outcome: a simulation cannot predict it
+    out.type = p.type;
+    out.win = p.type == WinType::TripleDiamonds ? JACKPOT[bet <= 1   ? 0
+                                                          : bet == 2 ? 1
+                                                                     : 2]
+                                                : p.perCredit * bet;
+    for (int i = 0; i < REEL_COUNT; ++i)
+        out.reel_win[i] = (p.reels >> i) & 1;
+    return out;
+}
+
+// The chance (a percentage) that a reel draws from its whole strip.
+constexpr int CHANCE = 35;
+constexpr int LUCKY_CHANCE = 65;
+
+// A spin may start with credits left that cover the bet.
+constexpr bool CanSpin(int64_t credit, int32_t bet) {
+    return credit > 0 && credit >= bet;
+}
+
+// The spin's chance; starts, runs down and ends the lucky streak in `lucky_timer`. `credit` is
+// counted after the bet was taken.
+template <class Rng>
+int DrawChance(int32_t& lucky_timer, int64_t credit, int32_t bet, Rng& rng) {
+    if (lucky_timer > 0) {
+        lucky_timer -= 1;
+        return LUCKY_CHANCE;
+    }
+    bool streak = credit < 10 * int64_t(bet);
+    if (!streak) {
+        int r = rng.Range(0, 999);
+        streak = (credit < 1000 && r < 5) || (credit >= 1000 && credit < 5000 && r < 4) ||
+                 (credit >= 5000 && r < 3);
+    }
+    if (!streak) return CHANCE;
+    lucky_timer = rng.Range(7, 11) - 1;  // this spin is the streak's first
+    return LUCKY_CHANCE;
+}
+
+// The stop of each reel, reel 0 first. Outside the chance a reel leaves out position 0 (the
+// triple diamond) and its blank neighbours.
+template <class Rng>
+Line DrawStops(int chance, Rng& rng) {
+    Line stops;
+    for (int i = 0; i < REEL_COUNT; ++i) {
+        // Bounds picked without a branch: whether a reel draws its whole strip is a coin toss.
+        bool whole = rng.Range(0, 99) < chance;
+        stops[i] = rng.Range(whole ? 0 : 2, whole ? REEL_LENGTH - 1 : REEL_LENGTH - 2);
+    }
+    return stops;
+}
+
+// Everything one spin decides, at the moment it starts.
+struct Settlement {
+    int chance = CHANCE;
+    Line reel_index{};  // the stops
+    Line reel_item{};   // the payline's symbols
+    Payout payout;
+    bool operator==(const Settlement&) const = default;
+};
+
+// One spin's outcome, drawn after the bet was taken from `credit`.
+template <class Rng>
+[[gnu::always_inline]] inline Settlement Settle(int64_t credit, int32_t bet, int32_t& lucky_timer,
+                                                Rng& rng, const Strips& strips = STRIPS) {
+    Settlement s;
+    s.chance = DrawChance(lucky_timer, credit, bet, rng);
+    s.reel_index = DrawStops(s.chance, rng);
+    for (int i = 0; i < REEL_COUNT; ++i)
+        s.reel_item[i] = strips[i][s.reel_index[i]];
+    s.payout = Evaluate(s.reel_item, bet);
+    return s;
+}
+
+}  // namespace velmora::machine
