@@ -7,7 +7,7 @@
 #include "Tools.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Screen.h"
-#include "platform/store/DateTimeText.h"
+#include "platform/engine/DateTimeText.h"
 #include "platform/store/SqlitePreferenceStore.h"
 #include "velmora/Settings.h"
 
@@ -50,7 +50,7 @@ std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error) {
     }
 
     scene->prefs = SqlitePreferenceStore::Open(o.dataDir, settings::kStoreKeyFile);
-    scene->urlOpener = std::make_unique<UrlOpener>();
+    scene->urlOpener = std::make_unique<ExecUrlOpener>();
 
     LocalGameServices::Options gsOptions;
     for (auto& [key, value] : o.sim)

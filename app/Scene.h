@@ -12,7 +12,7 @@
 #include "platform/gameservices/LocalGameServices.h"
 #include "platform/notifications/LocalNotifications.h"
 #include "platform/store/PreferenceStore.h"
-#include "platform/web/UrlOpener.h"
+#include "platform/web/ExecUrlOpener.h"
 
 namespace velmora::app {
 

@@ -8,7 +8,7 @@
 #include "Logger.h"
 #include "platform/engine/Random.h"
 #include "platform/gameservices/GameServices.h"
-#include "platform/store/DateTimeText.h"
+#include "platform/engine/DateTimeText.h"
 #include "platform/store/PreferenceStore.h"
 #include "velmora/Settings.h"
 

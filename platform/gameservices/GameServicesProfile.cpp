@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/engine/DebugLog.h"
-#include "platform/store/DateTimeText.h"
+#include "platform/engine/DateTimeText.h"
 
 namespace velmora {
 

@@ -8,7 +8,7 @@
 #include "platform/engine/DebugLog.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/UtcClock.h"
-#include "platform/store/DateTimeText.h"
+#include "platform/engine/DateTimeText.h"
 
 namespace velmora {
 

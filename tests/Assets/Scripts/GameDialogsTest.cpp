@@ -1,4 +1,5 @@
 #include "GameFixture.h"
+#include "platform/web/ExecUrlOpener.h"
 #include "platform/engine/ButtonView.h"
 #include "platform/engine/ImageView.h"
 #include "platform/engine/Outline.h"
@@ -402,7 +403,7 @@ TEST_F(ReviewRequest, RateNowStoresThenPlaysThenOpensTheReviewPage) {
 TEST_F(ReviewRequest, TheReviewLinkIsTheGamesStorePageAndPassesTheOpener) {
     const std::string page = std::string("details?id=") + velmora::settings::kAppId;
     EXPECT_EQ(velmora::Game::REVIEW_URL, "market://" + page);
-    EXPECT_EQ(velmora::UrlOpener::Translate(velmora::Game::REVIEW_URL),
+    EXPECT_EQ(velmora::ExecUrlOpener::Translate(velmora::Game::REVIEW_URL),
               "https://play.google.com/store/apps/" + page);
 }
 

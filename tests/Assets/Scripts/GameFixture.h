@@ -11,7 +11,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/UtcClock.h"
-#include "platform/store/DateTimeText.h"
+#include "platform/engine/DateTimeText.h"
 #include "platform/store/MemoryPreferenceStore.h"
 #include "platform/web/UrlOpener.h"
 

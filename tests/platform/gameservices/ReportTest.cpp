@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "GameServicesFixture.h"
-#include "platform/store/DateTimeText.h"
+#include "platform/engine/DateTimeText.h"
 
 namespace velmora::testing {
 namespace {

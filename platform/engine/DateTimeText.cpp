@@ -1,4 +1,4 @@
-#include "platform/store/DateTimeText.h"
+#include "platform/engine/DateTimeText.h"
 
 #include <cstdio>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "platform/web/UrlOpener.h"
+#include "platform/web/ExecUrlOpener.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -31,7 +31,7 @@ std::string Slurp(const fs::path& p) {
 }
 
 // Points xdg-open at a recording browser: each run leaves one file "argc=N" + "arg=..." lines.
-class UrlOpenerTest : public ::testing::Test {
+class ExecUrlOpenerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "velmora-web-XXXXXX").string();
@@ -128,26 +128,26 @@ const Case kTranslations[] = {
     {"", ""},
 };
 
-TEST(UrlOpenerTranslate, AcceptsWebAndStoreLinksOnly) {
+TEST(ExecUrlOpenerTranslate, AcceptsWebAndStoreLinksOnly) {
     for (const Case& c : kTranslations)
-        EXPECT_EQ(UrlOpener::Translate(c.link), c.opened) << "link: " << c.link;
-    EXPECT_EQ(UrlOpener::Translate(std::string("https://a\0b", 11)), "");
+        EXPECT_EQ(ExecUrlOpener::Translate(c.link), c.opened) << "link: " << c.link;
+    EXPECT_EQ(ExecUrlOpener::Translate(std::string("https://a\0b", 11)), "");
 }
 
-TEST(UrlOpenerTranslate, CapsTheLength) {
+TEST(ExecUrlOpenerTranslate, CapsTheLength) {
     std::string base = "https://example.com/";
-    std::string longest = base + std::string(UrlOpener::kMaxLength - base.size(), 'a');
-    EXPECT_EQ(UrlOpener::Translate(longest), longest);
-    EXPECT_EQ(UrlOpener::Translate(longest + "a"), "");
+    std::string longest = base + std::string(ExecUrlOpener::kMaxLength - base.size(), 'a');
+    EXPECT_EQ(ExecUrlOpener::Translate(longest), longest);
+    EXPECT_EQ(ExecUrlOpener::Translate(longest + "a"), "");
 }
 
-TEST_F(UrlOpenerTest, StartsXdgOpenWithExactlyTheLink) {
+TEST_F(ExecUrlOpenerTest, StartsXdgOpenWithExactlyTheLink) {
     const std::vector<std::string> links = {
         "https://example.com/?q=$(id)&r=`id`;x|y>z'\"",
         "market://search?q=quillmere",
     };
     for (const auto& link : links)
-        EXPECT_TRUE(UrlOpener().Open(link)) << link;
+        EXPECT_TRUE(ExecUrlOpener().Open(link)) << link;
     auto runs = WaitForRuns(links.size());
     std::sort(runs.begin(), runs.end());
     ASSERT_EQ(runs.size(), 2u);
@@ -160,8 +160,8 @@ TEST_F(UrlOpenerTest, StartsXdgOpenWithExactlyTheLink) {
     EXPECT_EQ(errno, ECHILD);
 }
 
-TEST_F(UrlOpenerTest, HostileLinksStartNothing) {
-    UrlOpener opener;
+TEST_F(ExecUrlOpenerTest, HostileLinksStartNothing) {
+    ExecUrlOpener opener;
     for (const Case& c : kTranslations) {
         if (*c.opened == '\0') {
             EXPECT_FALSE(opener.Open(c.link)) << c.link;
@@ -176,16 +176,16 @@ TEST_F(UrlOpenerTest, HostileLinksStartNothing) {
     EXPECT_EQ(runs[0], "argc=1\narg=https://example.com/sentinel\n");
 }
 
-TEST_F(UrlOpenerTest, MissingOpenerIsLoggedAndStartsNothing) {
-    EXPECT_FALSE(UrlOpener("velmora-no-such-opener").Open("https://example.com/"));
+TEST_F(ExecUrlOpenerTest, MissingOpenerIsLoggedAndStartsNothing) {
+    EXPECT_FALSE(ExecUrlOpener("velmora-no-such-opener").Open("https://example.com/"));
     EXPECT_NE(log_.find("velmora-no-such-opener"), std::string::npos);
     Save("PATH", dir_.string());
-    EXPECT_FALSE(UrlOpener().Open("https://example.com/"));
+    EXPECT_FALSE(ExecUrlOpener().Open("https://example.com/"));
     EXPECT_NE(log_.find("no xdg-open"), std::string::npos);
 }
 
-TEST_F(UrlOpenerTest, RefusedLinksDoNotForgeLogLines) {
-    EXPECT_FALSE(UrlOpener().Open("x\nerror: forged"));
+TEST_F(ExecUrlOpenerTest, RefusedLinksDoNotForgeLogLines) {
+    EXPECT_FALSE(ExecUrlOpener().Open("x\nerror: forged"));
     EXPECT_EQ(log_.find("\nerror"), std::string::npos);
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/store/DateTimeText.h"
+#include "platform/engine/DateTimeText.h"
 
 namespace velmora {
 namespace {

@@ -1,4 +1,4 @@
-#include "UrlOpener.h"
+#include "platform/web/ExecUrlOpener.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -97,7 +97,7 @@ bool Spawn(const std::string& program, const std::string& link) {
 
 }  // namespace
 
-std::string UrlOpener::Translate(const std::string& link) {
+std::string ExecUrlOpener::Translate(const std::string& link) {
     if (link.empty() || link.size() > kMaxLength || link[0] == '-' || !SafeCharacters(link))
         return "";
     size_t sep = link.find("://");
@@ -115,7 +115,7 @@ std::string UrlOpener::Translate(const std::string& link) {
     return "";
 }
 
-bool UrlOpener::Open(const std::string& link) {
+bool ExecUrlOpener::Open(const std::string& link) {
     std::string target = Translate(link);
     if (target.empty()) {
         engine::DebugLog("UrlOpener: refused link \"" + Printable(link) + "\"");
