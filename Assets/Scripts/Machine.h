@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 
 namespace velmora::machine {
 
@@ -91,14 +92,15 @@ inline constexpr PayRow PAYTABLE[] = {
     {0, Match::Cherries, 0, 1, 2, WinType::Cherries},
 };
 
-// The row that pays for the payline, or null when it pays nothing.
-constexpr const PayRow* FindRow(const Line& items) {
+// The index in PAYTABLE of the row that pays for the payline, or -1 when it pays nothing.
+constexpr int FindRowIndex(const Line& items) {
     int diamonds = 0, cherries = 0;
     for (int32_t s : items) {
         diamonds += s == symbol::TRIPLE_DIAMOND;
         cherries += s == symbol::CHERRY;
     }
-    for (const PayRow& row : PAYTABLE) {
+    for (int k = 0; k < int(std::size(PAYTABLE)); ++k) {
+        const PayRow& row = PAYTABLE[k];
         if (row.diamonds != diamonds) continue;
         bool match = true;
         for (int32_t s : items) {
@@ -107,9 +109,15 @@ constexpr const PayRow* FindRow(const Line& items) {
             if (row.match == Match::MixedBars) match = match && symbol::IsBar(s);
         }
         if (row.match == Match::Cherries) match = cherries == row.cherries;
-        if (match) return &row;
+        if (match) return k;
     }
-    return nullptr;
+    return -1;
+}
+
+// The row that pays for the payline, or null when it pays nothing.
+inline const PayRow* FindRow(const Line& items) {
+    int k = FindRowIndex(items);
+    return k < 0 ? nullptr : &PAYTABLE[k];
 }
 
 // The pay of one spin and the reels whose symbols flash for it.
@@ -131,17 +139,18 @@ constexpr std::array<LinePay, symbol::COUNT * symbol::COUNT * symbol::COUNT> Mak
     std::array<LinePay, symbol::COUNT * symbol::COUNT * symbol::COUNT> out{};
     for (int k = 0; k < int(out.size()); ++k) {
         Line items = {k / 49, k / 7 % 7, k % 7};
-        const PayRow* row = FindRow(items);
-        if (!row) continue;
+        int index = FindRowIndex(items);
+        if (index < 0) continue;
+        const PayRow& row = PAYTABLE[index];
         uint8_t reels = 7;
         // A cherry win flashes the cherries and the diamonds standing in beside them.
-        if (row->type == WinType::Cherries) {
+        if (row.type == WinType::Cherries) {
             reels = 0;
             for (int i = 0; i < REEL_COUNT; ++i)
                 if (items[i] == symbol::CHERRY || items[i] == symbol::TRIPLE_DIAMOND)
                     reels |= uint8_t(1 << i);
         }
-        out[k] = {int16_t(row->pays), row->type, reels};
+        out[k] = {int16_t(row.pays), row.type, reels};
     }
     return out;
 }
