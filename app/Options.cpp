@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "Numbers.h"
-#include "platform/store/DateTimeText.h"
+#include "platform/engine/DateTimeText.h"
 
 namespace velmora::app {
 
