@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Emoji.h"
 #include "platform/engine/ImageView.h"
 #include "platform/engine/Outline.h"
 #include "platform/engine/RectClip.h"
@@ -291,6 +292,7 @@ void SdlRenderer::DrawText(const engine::TextView& tv, const engine::ViewNode& n
     engine::FontPtr fallback = engine::Resources::FallbackFont();
     st.fallbackFile = fallback ? fallback->file : kSystemFallbackFont;
     st.fontFile = tv.font ? tv.font->file : st.fallbackFile;
+    st.emojiFile = SystemEmojiFont();
     st.text = tv.text;
     st.fontSize = tv.fontSize;
     st.bestFit = tv.bestFit;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "Emoji.h"
 #include "RichText.h"
 
 namespace velmora::sdl {
@@ -44,7 +45,7 @@ std::string TextStyle::Key() const {
                   int(bestFit), minSize, maxSize, int(alignment), lineSpacing, c(color),
                   int(richText), int(outline), c(outlineColor), outlineDistance.x,
                   outlineDistance.y);
-    return fontFile + "|" + fallbackFile + buf + text;
+    return fontFile + "|" + fallbackFile + "|" + emojiFile + buf + text;
 }
 
 namespace {
@@ -53,6 +54,7 @@ struct Glyph {
     uint32_t cp;
     std::string_view utf8;
     int run;
+    enum { Default, Text, Emoji } presentation = Default;  // from a variation selector after it
 };
 
 std::vector<Glyph> Decode(const std::vector<TextRun>& runs) {
@@ -66,8 +68,13 @@ std::vector<Glyph> Decode(const std::vector<TextRun>& runs) {
             uint32_t cp = n == 1 ? b : b & (0x7f >> n);
             for (int k = 1; k < n; ++k)
                 cp = cp << 6 | (s[i + k] & 0x3f);
-            out.push_back({cp, s.substr(i, n), int(r)});
             i += n;
+            if (IsPresentationMark(cp)) {
+                if (!out.empty() && (cp == 0xFE0E || cp == 0xFE0F))
+                    out.back().presentation = cp == 0xFE0E ? Glyph::Text : Glyph::Emoji;
+                continue;
+            }
+            out.push_back({cp, s.substr(i - n, n), int(r)});
         }
     }
     return out;
@@ -77,8 +84,21 @@ struct Piece {
     TTF_Font* font;
     std::string text;
     engine::Color color;
-    int x = 0, w = 0, ascent = 0;
+    float scale = 0;  // above 0: colour glyphs of a fixed-size font, drawn at this scale
+    int x = 0, w = 0, ascent = 0, height = 0;
 };
+
+// Where a glyph comes from; utf8 may name a stand-in for a glyph no font has.
+struct Choice {
+    TTF_Font* font = nullptr;
+    float scale = 0;
+    std::string_view utf8;
+};
+
+constexpr std::string_view kMissingUtf8 = "\u2726";
+
+// Any size opens a fixed-size colour font at its one size; one number keeps one copy open.
+constexpr int kEmojiOpenSize = 109;
 
 struct Line {
     std::vector<Piece> pieces;
@@ -95,36 +115,53 @@ class Layouter {
         return std::max(1, int(std::lround(layoutSize * k * ppu_)));
     }
 
-    TTF_Font* FontFor(const Glyph& g, float k) {
+    Choice FontFor(const Glyph& g, float k) {
         int px = PixelSize(runs_[g.run].size, k);
         TTF_Font* main = fonts_.Get(st_.fontFile, px);
-        if (main && (g.cp < 0x20 || TTF_GlyphIsProvided32(main, g.cp))) return main;
         TTF_Font* fb = fonts_.Get(st_.fallbackFile, px);
-        if (fb && TTF_GlyphIsProvided32(fb, g.cp)) return fb;
-        return main ? main : fb;
+        auto has = [&](TTF_Font* f, uint32_t cp) { return f && TTF_GlyphIsProvided32(f, cp); };
+        bool wantsEmoji = g.presentation == Glyph::Emoji ||
+                          (g.presentation == Glyph::Default && IsEmojiByDefault(g.cp));
+        if (main && (g.cp < 0x20 || (!wantsEmoji && has(main, g.cp)))) return {main, 0, g.utf8};
+        if (!wantsEmoji && has(fb, g.cp)) return {fb, 0, g.utf8};
+        if (g.presentation != Glyph::Text && !st_.emojiFile.empty()) {
+            // The colour font has one fixed size; it is scaled to the text's ascent.
+            TTF_Font* emoji = fonts_.Get(st_.emojiFile, kEmojiOpenSize);
+            TTF_Font* text = main ? main : fb;
+            if (has(emoji, g.cp) && text && TTF_FontAscent(emoji) > 0)
+                return {emoji, float(TTF_FontAscent(text)) / float(TTF_FontAscent(emoji)), g.utf8};
+        }
+        if (has(main, g.cp)) return {main, 0, g.utf8};
+        if (has(fb, g.cp)) return {fb, 0, g.utf8};
+        // Never the font's empty box: a plain star says "a picture goes here".
+        if (has(main, kMissingGlyph)) return {main, 0, kMissingUtf8};
+        if (has(fb, kMissingGlyph)) return {fb, 0, kMissingUtf8};
+        return {};
     }
 
     Line Build(size_t from, size_t to, float k) {
         Line line;
         for (size_t i = from; i < to; ++i) {
             const Glyph& g = glyphs_[i];
-            TTF_Font* f = FontFor(g, k);
-            if (!f) continue;
+            Choice f = FontFor(g, k);
+            if (!f.font) continue;
             const engine::Color& c = runs_[g.run].color;
-            if (line.pieces.empty() || line.pieces.back().font != f ||
-                !(line.pieces.back().color == c))
-                line.pieces.push_back({f, {}, c});
-            line.pieces.back().text.append(g.utf8);
+            if (line.pieces.empty() || line.pieces.back().font != f.font ||
+                line.pieces.back().scale != f.scale || !(line.pieces.back().color == c))
+                line.pieces.push_back({f.font, {}, c, f.scale});
+            line.pieces.back().text.append(f.utf8);
         }
         for (Piece& p : line.pieces) {
             int w = 0, h = 0;
             TTF_SizeUTF8(p.font, p.text.c_str(), &w, &h);
+            float s = p.scale > 0 ? p.scale : 1;
             p.x = line.width;
-            p.w = w;
-            p.ascent = TTF_FontAscent(p.font);
-            line.width += w;
+            p.w = int(std::lround(w * s));
+            p.ascent = int(std::lround(TTF_FontAscent(p.font) * s));
+            p.height = int(std::lround(TTF_FontHeight(p.font) * s));
+            line.width += p.w;
             line.ascent = std::max(line.ascent, p.ascent);
-            line.height = std::max(line.height, TTF_FontHeight(p.font));
+            line.height = std::max(line.height, p.height);
         }
         if (line.pieces.empty()) {
             // An empty line still takes the height of the base size.
@@ -287,6 +324,20 @@ TextBitmap RasterText(FontCache& fonts, const TextStyle& st, int rectW, int rect
     auto draw = [&](bool outlinePass) {
         for (const Line& l : block.lines)
             for (const Piece& p : l.pieces) {
+                if (p.scale > 0) {
+                    Image pic = RenderColour(p.font, p.text, p.scale);
+                    int x = l.x - out.offsetX + p.x,
+                        y = by + l.top + l.ascent - p.ascent - out.offsetY;
+                    engine::Color c = st.outlineColor;
+                    c.a *= p.color.a;
+                    if (!outlinePass)
+                        CompositeImage(out.image, pic, x, y, p.color.a, {0, 0, 0, 0});
+                    else if (c.a > 0)
+                        for (int sy : {-1, 1})
+                            for (int sx : {-1, 1})
+                                CompositeImage(out.image, pic, x + sx * ox, y + sy * oy, 1, c);
+                    continue;
+                }
                 SDL_Surface* s =
                     TTF_RenderUTF8_Blended(p.font, p.text.c_str(), {255, 255, 255, 255});
                 if (!s) continue;

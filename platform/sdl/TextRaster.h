@@ -32,6 +32,7 @@ class FontCache {
 
 struct TextStyle {
     std::string fontFile, fallbackFile, text;
+    std::string emojiFile;  // colour emoji; "" none: glyphs no font has become kMissingGlyph
     int fontSize = 14;
     bool bestFit = false;
     int minSize = 10, maxSize = 40;
