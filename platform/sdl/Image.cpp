@@ -24,6 +24,12 @@ Image FromSurface(SDL_Surface* s) {
     out.width = s->w;
     out.height = s->h;
     out.rgba.resize(size_t(s->w) * s->h * 4);
+    if (s->format->format != SDL_PIXELFORMAT_RGBA32) {
+        if (SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch,
+                              SDL_PIXELFORMAT_RGBA32, out.rgba.data(), s->w * 4) != 0)
+            return {};
+        return out;
+    }
     for (int y = 0; y < s->h; ++y)
         std::memcpy(&out.rgba[size_t(y) * s->w * 4],
                     static_cast<uint8_t*>(s->pixels) + y * s->pitch, size_t(s->w) * 4);

@@ -69,8 +69,9 @@ bool SdlPlatform::Init() {
         return false;
     }
     if (options_.headless) {
+        // The textures' own format: copies onto it take SDL's fastest paths.
         target_ = SDL_CreateRGBSurfaceWithFormat(0, screen.width, screen.height, 32,
-                                                 SDL_PIXELFORMAT_RGBA32);
+                                                 SdlRenderer::kFormat);
         renderer_ = target_ ? SDL_CreateSoftwareRenderer(target_) : nullptr;
     } else {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -195,8 +196,6 @@ bool SdlPlatform::Render(const engine::FrameLoop& loop) {
     drawnSignature_ = signature;
     drawnInputs_ = loop.InputsHandled();
     ++framesDrawn_;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     draw_->Draw(loop, box, engine::Time::time);
     if (!window_) return true;
     SDL_RenderPresent(renderer_);
@@ -222,8 +221,6 @@ Image SdlPlatform::Capture() const {
     if (!renderer_ || !lastLoop_) return {};
     const engine::Screen& screen = engine::Screen::Current();
     Letterbox box = Box();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     draw_->Draw(*lastLoop_, box, engine::Time::time);
     SDL_Rect area{int(std::lround(box.x)), int(std::lround(box.y)), box.Width(screen),
                   box.Height(screen)};

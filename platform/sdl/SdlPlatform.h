@@ -54,6 +54,8 @@ class SdlPlatform {
     // drawn nor presented: false then.
     bool Render(const engine::FrameLoop& loop);
     size_t FramesDrawn() const { return framesDrawn_; }
+    // The next Render draws even if nothing changed (benchmarks, a window shown again).
+    void Invalidate() { mustDraw_ = true; }
     // The last rendered frame at logical resolution. A window draws the loop of the last Render
     // again for it, so that loop must still exist.
     Image Capture() const;

@@ -29,7 +29,7 @@ engine::Color Mul(engine::Color a, engine::Color b) {
 }
 
 SDL_Surface* NewSurface(int w, int h) {
-    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SdlRenderer::kFormat);
 }
 
 // Copies (no blending) src's srcRect onto dst's dstRect, resampled when the sizes differ.
@@ -44,6 +44,42 @@ void Stretch(SDL_Surface* src, SDL_Rect s, SDL_Surface* dst, SDL_Rect d) {
     } else {
         SDL_SoftStretchLinear(src, &s, dst, &d);
     }
+}
+
+bool AllOpaque(SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                    size_t(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if (row[x] < 0xff000000u) return false;
+    }
+    return true;
+}
+
+// The colour a copy with this colour modulation would give, once, into the pixels.
+void BakeColour(SDL_Surface* s, Uint32 rgb) {
+    Uint32 mr = rgb >> 16 & 255, mg = rgb >> 8 & 255, mb = rgb & 255;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + size_t(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            Uint32 p = row[x];
+            Uint32 r = (p >> 16 & 255) * mr / 255, g = (p >> 8 & 255) * mg / 255,
+                   b = (p & 255) * mb / 255;
+            row[x] = (p & 0xff000000u) | r << 16 | g << 8 | b;
+        }
+    }
+}
+
+// What is left of a once c is cut out: up to four strips.
+void Subtract(const SDL_Rect& a, const SDL_Rect& c, std::vector<SDL_Rect>& out) {
+    out.clear();
+    SDL_Rect in;
+    if (!SDL_IntersectRect(&a, &c, &in)) return out.push_back(a);
+    if (in.y > a.y) out.push_back({a.x, a.y, a.w, in.y - a.y});
+    if (in.y + in.h < a.y + a.h) out.push_back({a.x, in.y + in.h, a.w, a.y + a.h - in.y - in.h});
+    if (in.x > a.x) out.push_back({a.x, in.y, in.x - a.x, in.h});
+    if (in.x + in.w < a.x + a.w) out.push_back({in.x + in.w, in.y, a.x + a.w - in.x - in.w, in.h});
 }
 
 SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
@@ -80,11 +116,37 @@ void SdlRenderer::Draw(const engine::FrameLoop& loop, const Letterbox& box, doub
     originY_ = box.y + box.scale * screen.height * 0.5f;
     SDL_Rect area{int(std::lround(box.x)), int(std::lround(box.y)), box.Width(screen),
                   box.Height(screen)};
+
+    cover_ = nullptr;
+    for (auto& root : loop.Roots())
+        FindCover(*root, Transform{}, area);
+    if (loop.Overlay()) FindCover(*loop.Overlay(), Transform{}, area);
+    // The clear, too, is only needed where the cover leaves the target open.
+    SDL_RenderSetClipRect(r_, nullptr);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    if (cover_) {
+        int outW = 0, outH = 0;
+        SDL_GetRendererOutputSize(r_, &outW, &outH);
+        Subtract({0, 0, outW, outH}, coverRect_, strips_);
+        if (!strips_.empty()) SDL_RenderFillRects(r_, strips_.data(), int(strips_.size()));
+        Subtract(area, coverRect_, strips_);
+    } else {
+        SDL_RenderClear(r_);
+    }
+    belowCover_ = cover_ != nullptr;
+
+    clip_ = area;
     SDL_RenderSetClipRect(r_, &area);
     for (auto& root : loop.Roots())
         DrawNode(*root, Transform{}, area);
     if (loop.Overlay()) DrawNode(*loop.Overlay(), Transform{}, area);
     SDL_RenderSetClipRect(r_, nullptr);
+    std::swap(lastColour_, colour_);
+    colour_.clear();
+    // Every texture this frame needs exists now; the decoded pixels behind them can go.
+    for (auto& [k, st] : sprites_)
+        if (st.surface && st.used == now_) SDL_FreeSurface(st.surface), st.surface = nullptr;
     Sweep();
 }
 
@@ -104,11 +166,54 @@ SDL_Rect SdlRenderer::Bounds(const engine::ViewNode& n, const Transform& t) cons
     return {l, tp, int(std::lround(x1)) - l, int(std::lround(y1)) - tp};
 }
 
+SDL_Rect SdlRenderer::Placed(const engine::ViewNode& n, const Transform& t) const {
+    SDL_FPoint c = ToOutput(t.Apply({0, 0}));
+    int w = int(std::lround(n.size.x * k_)), h = int(std::lround(n.size.y * k_));
+    return {int(std::lround(c.x - w * 0.5f)), int(std::lround(c.y - h * 0.5f)), w, h};
+}
+
+bool SdlRenderer::AxisAligned(const Transform& t) {
+    float sx = std::hypot(t.a, t.b), sy = std::hypot(t.c, t.d);
+    float det = t.a * t.d - t.b * t.c;
+    float angle = std::atan2(t.b, t.a) * 57.29578f;
+    return std::fabs(angle) < 0.01f && std::fabs(sx - 1) < 1e-4f && std::fabs(sy - 1) < 1e-4f &&
+           det > 0;
+}
+
+void SdlRenderer::FindCover(const engine::ViewNode& n, const Transform& parent, SDL_Rect clip) {
+    if (!n.active || n.IsDestroyed()) return;
+    Transform t = parent.Then(n);
+    for (auto& c : n.Components()) {
+        auto* iv = c->enabled ? dynamic_cast<const engine::ImageView*>(c.get()) : nullptr;
+        if (!iv || iv->type == engine::ImageType::Filled || !AxisAligned(t)) continue;
+        engine::Color col = Mul(iv->color, iv->tint);
+        if (Byte(col.a) < 255 || n.size.x <= 0 || n.size.y <= 0) continue;
+        if (const engine::SpritePtr& sprite =
+                iv->overrideSprite ? iv->overrideSprite : iv->sprite) {
+            // Plain white only: that is the texture the draw will use, so its opacity holds.
+            if (Byte(col.r) < 255 || Byte(col.g) < 255 || Byte(col.b) < 255) continue;
+            SpriteTex* st = SpriteFor(sprite);
+            int w = int(std::lround(n.size.x * k_)), h = int(std::lround(n.size.y * k_));
+            if (!st || !st->opaque || !TextureFor(sprite, *st, iv->type, w, h, 0xffffff).opaque)
+                continue;
+        }
+        SDL_Rect r = Intersect(clip, Placed(n, t));
+        // Worth it only for what hides much of the screen.
+        if (r.w * r.h * 4 >= clip_.w * clip_.h) cover_ = c.get(), coverRect_ = r;
+    }
+    SDL_Rect inner = clip;
+    if (n.ChildCount() && n.GetComponent<engine::RectClip>()) inner = Intersect(clip, Bounds(n, t));
+    if (inner.w <= 0 || inner.h <= 0) return;
+    for (size_t i = 0; i < n.ChildCount(); ++i)
+        FindCover(*n.Child(i), t, inner);
+}
+
 void SdlRenderer::DrawNode(const engine::ViewNode& n, const Transform& parent, SDL_Rect clip) {
     if (!n.active || n.IsDestroyed()) return;
     Transform t = parent.Then(n);
     for (auto& c : n.Components()) {
         if (!c->enabled) continue;
+        if (c.get() == cover_) belowCover_ = false;
         if (auto* iv = dynamic_cast<const engine::ImageView*>(c.get()))
             DrawImage(*iv, n, t);
         else if (auto* tv = dynamic_cast<const engine::TextView*>(c.get()))
@@ -119,44 +224,67 @@ void SdlRenderer::DrawNode(const engine::ViewNode& n, const Transform& parent, S
     if (n.GetComponent<engine::RectClip>()) {
         inner = Intersect(clip, Bounds(n, t));
         if (inner.w <= 0 || inner.h <= 0) return;
+        clip_ = inner;
         SDL_RenderSetClipRect(r_, &inner);
     }
     for (size_t i = 0; i < n.ChildCount(); ++i)
         DrawNode(*n.Child(i), t, inner);
-    if (inner.x != clip.x || inner.y != clip.y || inner.w != clip.w || inner.h != clip.h)
+    if (inner.x != clip.x || inner.y != clip.y || inner.w != clip.w || inner.h != clip.h) {
+        clip_ = clip;
         SDL_RenderSetClipRect(r_, &clip);
+    }
+}
+
+template <class F>
+void SdlRenderer::Emit(F&& draw) {
+    if (!belowCover_) return draw();
+    for (const SDL_Rect& strip : strips_) {
+        SDL_Rect r = Intersect(clip_, strip);
+        if (r.w <= 0 || r.h <= 0) continue;
+        SDL_RenderSetClipRect(r_, &r);
+        draw();
+    }
+    SDL_RenderSetClipRect(r_, &clip_);
 }
 
 void SdlRenderer::Blit(SDL_Texture* tex, const SDL_Rect* src, int w, int h, const Transform& t,
-                       engine::Vec2 center) {
+                       engine::Vec2 center, bool opaque) {
     SDL_FPoint c = ToOutput(t.Apply(center));
+    if (AxisAligned(t)) {
+        SDL_Rect d{int(std::lround(c.x - w * 0.5f)), int(std::lround(c.y - h * 0.5f)), w, h};
+        // An opaque 1:1 copy is a plain copy: nothing beneath shows through.
+        Uint8 alpha = 255;
+        SDL_GetTextureAlphaMod(tex, &alpha);
+        SDL_SetTextureBlendMode(tex,
+                                opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        Emit([&] { SDL_RenderCopy(r_, tex, src, &d); });
+        return;
+    }
     float sx = std::hypot(t.a, t.b), sy = std::hypot(t.c, t.d);
     float det = t.a * t.d - t.b * t.c;
     float angle = std::atan2(t.b, t.a) * 57.29578f;
-    if (std::fabs(angle) < 0.01f && std::fabs(sx - 1) < 1e-4f && std::fabs(sy - 1) < 1e-4f &&
-        det > 0) {
-        SDL_Rect d{int(std::lround(c.x - w * 0.5f)), int(std::lround(c.y - h * 0.5f)), w, h};
-        SDL_RenderCopy(r_, tex, src, &d);
-        return;
-    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_FRect d{c.x - w * sx * 0.5f, c.y - h * sy * 0.5f, w * sx, h * sy};
-    SDL_RenderCopyExF(r_, tex, src, &d, -angle, nullptr,
-                      det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    Emit([&] {
+        SDL_RenderCopyExF(r_, tex, src, &d, -angle, nullptr,
+                          det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    });
 }
 
 void SdlRenderer::Fill(engine::Color c, engine::Vec2 center, engine::Vec2 size,
                        const Transform& t) {
     SDL_Color col{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(r_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (t.b == 0 && t.c == 0 && t.a > 0 && t.d > 0) {
         SDL_FPoint p0 = ToOutput(t.Apply({center.x - size.x / 2, center.y + size.y / 2}));
         SDL_FPoint p1 = ToOutput(t.Apply({center.x + size.x / 2, center.y - size.y / 2}));
         int l = int(std::lround(p0.x)), tp = int(std::lround(p0.y));
         SDL_Rect d{l, tp, int(std::lround(p1.x)) - l, int(std::lround(p1.y)) - tp};
         SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
-        SDL_RenderFillRect(r_, &d);
+        Emit([&] { SDL_RenderFillRect(r_, &d); });
         return;
     }
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     SDL_Vertex v[4];
     int i = 0;
     for (float sy : {0.5f, -0.5f})
@@ -164,11 +292,18 @@ void SdlRenderer::Fill(engine::Color c, engine::Vec2 center, engine::Vec2 size,
             v[i++] = {
                 ToOutput(t.Apply({center.x + size.x * sx, center.y + size.y * sy})), col, {0, 0}};
     const int idx[6] = {0, 1, 2, 1, 3, 2};
-    SDL_RenderGeometry(r_, nullptr, v, 4, idx, 6);
+    Emit([&] { SDL_RenderGeometry(r_, nullptr, v, 4, idx, 6); });
 }
 
 SDL_Texture* SdlRenderer::MakeTexture(SDL_Surface* s) {
+    SDL_Surface* converted = nullptr;
+    if (s->format->format != kFormat) {
+        converted = SDL_ConvertSurfaceFormat(s, kFormat, 0);
+        if (!converted) return nullptr;
+        s = converted;
+    }
     SDL_Texture* tex = SDL_CreateTextureFromSurface(r_, s);
+    if (converted) SDL_FreeSurface(converted);
     if (!tex) return nullptr;
     ++made_;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -180,42 +315,61 @@ SdlRenderer::SpriteTex* SdlRenderer::SpriteFor(const engine::SpritePtr& sprite) 
     auto [it, fresh] = sprites_.try_emplace(sprite.get());
     SpriteTex& st = it->second;
     st.used = now_;
-    if (!fresh) return st.surface ? &st : nullptr;
-    st.hold = sprite;
-    if (sprite->rgba) {
-        int w = sprite->width, h = sprite->height;
-        if (w > 0 && h > 0 && sprite->rgba->size() >= size_t(w) * h * 4) {
-            st.surface = NewSurface(w, h);
-            for (int y = 0; y < h; ++y)
-                std::memcpy(static_cast<uint8_t*>(st.surface->pixels) + y * st.surface->pitch,
-                            sprite->rgba->data() + size_t(y) * w * 4, size_t(w) * 4);
-        }
-    } else if (SDL_Surface* raw = IMG_Load(sprite->file.c_str())) {
-        st.surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(raw);
+    if (fresh) {
+        st.hold = sprite;
+        if (SDL_Surface* s = Pixels(st)) st.opaque = AllOpaque(s), st.w = s->w, st.h = s->h;
     }
-    if (st.surface) st.texture = MakeTexture(st.surface);
-    return st.surface && st.texture ? &st : nullptr;
+    return st.failed ? nullptr : &st;
 }
 
-SDL_Texture* SdlRenderer::Shaped(const engine::SpritePtr& sprite, SpriteTex& st,
-                                 engine::ImageType type, int w, int h) {
-    SDL_Surface* src = st.surface;
+SDL_Surface* SdlRenderer::Pixels(SpriteTex& st) {
+    if (st.surface || st.failed) return st.surface;
+    const engine::Sprite& sprite = *st.hold;
+    if (sprite.rgba) {
+        int w = sprite.width, h = sprite.height;
+        if (w > 0 && h > 0 && sprite.rgba->size() >= size_t(w) * h * 4) {
+            SDL_Surface* raw = SDL_CreateRGBSurfaceWithFormatFrom(
+                const_cast<uint8_t*>(sprite.rgba->data()), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+            if (raw) st.surface = SDL_ConvertSurfaceFormat(raw, kFormat, 0), SDL_FreeSurface(raw);
+        }
+    } else if (SDL_Surface* raw = IMG_Load(sprite.file.c_str())) {
+        st.surface = SDL_ConvertSurfaceFormat(raw, kFormat, 0);
+        SDL_FreeSurface(raw);
+    }
+    st.failed = !st.surface;
+    return st.surface;
+}
+
+SdlRenderer::Shown SdlRenderer::TextureFor(const engine::SpritePtr& sprite, SpriteTex& st,
+                                           engine::ImageType type, int w, int h, Uint32 rgb) {
     const float* b = sprite->border;
     bool sliced =
         type == engine::ImageType::Sliced && (b[0] > 0 || b[1] > 0 || b[2] > 0 || b[3] > 0);
     bool tiled = type == engine::ImageType::Tiled;
-    if (!sliced && !tiled) {
-        if (src->w == w && src->h == h) return st.texture;
-        type = engine::ImageType::Simple;
+    int tw = 0, th = 0;
+    if (tiled) {
+        // One tile at its drawn size; the draw repeats it.
+        tw = std::max(1, int(std::lround(sprite->width * k_)));
+        th = std::max(1, int(std::lround(sprite->height * k_)));
+        w = tw, h = th;
     }
-    DerivedKey key{sprite.get(), int(type), w, h};
+    bool native = !sliced && w == st.w && h == st.h && rgb == 0xffffff;
+    if (native) {
+        if (!st.texture) {
+            if (SDL_Surface* src = Pixels(st)) st.texture = MakeTexture(src);
+        }
+        return {st.texture, st.opaque, tw, th};
+    }
+    int kind = sliced ? int(engine::ImageType::Sliced) : int(engine::ImageType::Simple);
+    DerivedKey key{sprite.get(), kind, w, h, rgb};
     if (auto it = shaped_.find(key); it != shaped_.end()) {
         it->second.used = now_;
-        return it->second.texture;
+        return {it->second.texture, it->second.opaque, tw, th};
     }
+    SDL_Surface* src = Pixels(st);
+    if (!src) return {};
     SDL_Surface* dst = NewSurface(w, h);
-    if (!dst) return nullptr;
+    if (!dst) return {};
     SDL_FillRect(dst, nullptr, 0);
     if (sliced) {
         float ppu = sprite->pixelsPerUnit;
@@ -234,26 +388,21 @@ SDL_Texture* SdlRenderer::Shaped(const engine::SpritePtr& sprite, SpriteTex& st,
             for (int i = 0; i < 3; ++i)
                 Stretch(src, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, dst,
                         {xd[i], yd[j], xd[i + 1] - xd[i], yd[j + 1] - yd[j]});
-    } else if (tiled) {
-        int tw = std::max(1, int(std::lround(sprite->width * k_)));
-        int th = std::max(1, int(std::lround(sprite->height * k_)));
-        SDL_Surface* tile = NewSurface(tw, th);
-        Stretch(src, {0, 0, src->w, src->h}, tile, {0, 0, tw, th});
-        SDL_SetSurfaceBlendMode(tile, SDL_BLENDMODE_NONE);
-        // Rows start from the bottom edge, columns from the left.
-        for (int y = h - th; y > -th; y -= th)
-            for (int x = 0; x < w; x += tw) {
-                SDL_Rect d{x, y, tw, th};
-                SDL_BlitSurface(tile, nullptr, dst, &d);
-            }
-        SDL_FreeSurface(tile);
     } else {
         Stretch(src, {0, 0, src->w, src->h}, dst, {0, 0, w, h});
     }
+    if (rgb != 0xffffff) BakeColour(dst, rgb);
+    bool opaque = st.opaque && AllOpaque(dst);
     SDL_Texture* tex = MakeTexture(dst);
     SDL_FreeSurface(dst);
-    shaped_[key] = {sprite, tex, now_};
-    return tex;
+    shaped_[key] = {sprite, tex, opaque, now_};
+    return {tex, opaque, tw, th};
+}
+
+bool SdlRenderer::Steady(const engine::ImageView& iv, Uint32 rgb) {
+    colour_[&iv] = rgb;
+    auto it = lastColour_.find(&iv);
+    return it != lastColour_.end() && it->second == rgb;
 }
 
 void SdlRenderer::DrawImage(const engine::ImageView& iv, const engine::ViewNode& n,
@@ -273,15 +422,44 @@ void SdlRenderer::DrawImage(const engine::ImageView& iv, const engine::ViewNode&
     if (!st) return;
     int w = int(std::lround(n.size.x * k_)), h = int(std::lround(n.size.y * k_));
     if (w <= 0 || h <= 0) return;
-    SDL_Texture* tex = Shaped(sprite, *st, iv.type, w, h);
+    Uint32 rgb = Uint32(Byte(c.r)) << 16 | Uint32(Byte(c.g)) << 8 | Byte(c.b);
+    // A colour that holds is baked into a texture of its own, so the copy needs no modulation.
+    bool bake = rgb != 0xffffff && Steady(iv, rgb);
+    Shown shown = TextureFor(sprite, *st, iv.type, w, h, bake ? rgb : 0xffffff);
+    SDL_Texture* tex = shown.texture;
     if (!tex) return;
-    SDL_SetTextureColorMod(tex, Byte(c.r), Byte(c.g), Byte(c.b));
+    if (bake)
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+    else
+        SDL_SetTextureColorMod(tex, Byte(c.r), Byte(c.g), Byte(c.b));
     SDL_SetTextureAlphaMod(tex, Byte(c.a));
+    bool opaque = shown.opaque && (bake || rgb == 0xffffff);
+    if (shown.tileW > 0) {
+        if (!AxisAligned(t)) return;  // no rotated or scaled patterns on this screen
+        // Rows start from the bottom edge, columns from the left, clipped to the rectangle.
+        SDL_Rect area = Placed(n, t), keep = clip_;
+        SDL_Rect inner = Intersect(keep, area);
+        if (inner.w <= 0 || inner.h <= 0) return;
+        clip_ = inner;
+        SDL_RenderSetClipRect(r_, &inner);
+        SDL_SetTextureBlendMode(
+            tex, opaque && Byte(c.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        int tw = shown.tileW, th = shown.tileH;
+        for (int y = area.y + area.h - th; y > area.y - th; y -= th)
+            for (int x = area.x; x < area.x + area.w; x += tw) {
+                SDL_Rect d{x, y, tw, th}, seen;
+                if (SDL_IntersectRect(&d, &inner, &seen))
+                    Emit([&] { SDL_RenderCopy(r_, tex, nullptr, &d); });
+            }
+        clip_ = keep;
+        SDL_RenderSetClipRect(r_, &keep);
+        return;
+    }
     if (filled) {
         SDL_Rect src{0, 0, int(std::lround(w * fill)), h};
-        if (src.w > 0) Blit(tex, &src, src.w, h, t, center);
+        if (src.w > 0) Blit(tex, &src, src.w, h, t, center, opaque);
     } else {
-        Blit(tex, nullptr, w, h, t, {0, 0});
+        Blit(tex, nullptr, w, h, t, {0, 0}, opaque);
     }
 }
 

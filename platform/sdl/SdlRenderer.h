@@ -7,6 +7,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "Layout.h"
 #include "TextRaster.h"
@@ -29,8 +30,11 @@ class SdlRenderer {
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-    // Draws into the letterbox of the current target; now (seconds) ages the caches.
+    // Clears the target and draws into its letterbox; now (seconds) ages the caches. What an
+    // opaque image hides is not drawn, the clear included.
     void Draw(const engine::FrameLoop& loop, const Letterbox& box, double now);
+    // Textures are made in this format, the one blits to the usual targets are fastest from.
+    static constexpr Uint32 kFormat = SDL_PIXELFORMAT_ARGB8888;
     RenderStats Stats() const;
 
     static constexpr double kKeepSeconds = 3;
@@ -40,30 +44,41 @@ class SdlRenderer {
   private:
     struct SpriteTex {
         engine::SpritePtr hold;  // keeps the key's address from being reused
+        // The decoded pixels, dropped at the end of the frame that made textures from them and
+        // decoded again only if the sprite is wanted at a new size.
         SDL_Surface* surface = nullptr;
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  // at the sprite's own size, made when drawn so
+        int w = 0, h = 0;                // of the decoded pixels
+        bool opaque = false, failed = false;
         double used = 0;
     };
     struct DerivedKey {
         const engine::Sprite* sprite;
         int kind, w, h;
+        Uint32 rgb;  // colour baked into the pixels, 0xffffff for none
         bool operator==(const DerivedKey&) const = default;
     };
     struct DerivedHash {
         size_t operator()(const DerivedKey& k) const {
             return std::hash<const void*>()(k.sprite) ^ size_t(k.kind) << 1 ^ size_t(k.w) << 8 ^
-                   size_t(k.h) << 20;
+                   size_t(k.h) << 20 ^ size_t(k.rgb) << 32;
         }
     };
     struct Derived {
         engine::SpritePtr hold;
         SDL_Texture* texture = nullptr;
+        bool opaque = false;
         double used = 0;
     };
     struct TextTex {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0, offsetX = 0, offsetY = 0;
         double used = 0;
+    };
+    struct Shown {
+        SDL_Texture* texture = nullptr;
+        bool opaque = false;
+        int tileW = 0, tileH = 0;  // a tiled image: the texture is one tile
     };
     using Transform = engine::FrameLoop::Transform;
 
@@ -72,15 +87,28 @@ class SdlRenderer {
     void DrawText(const engine::TextView& tv, const engine::ViewNode& n, const Transform& t);
     // A texture of w x h pixels placed with its centre at `center` (local layout units).
     void Blit(SDL_Texture* tex, const SDL_Rect* src, int w, int h, const Transform& t,
-              engine::Vec2 center);
+              engine::Vec2 center, bool opaque = false);
     void Fill(engine::Color c, engine::Vec2 center, engine::Vec2 size, const Transform& t);
+    // Emits one draw call: once per uncovered strip while below the cover, else once.
+    template <class F>
+    void Emit(F&& draw);
+    static bool AxisAligned(const Transform& t);
     SDL_FPoint ToOutput(engine::Vec2 layout) const;
     SDL_Rect Bounds(const engine::ViewNode& n, const Transform& t) const;
+    // Where an axis-aligned 1:1 image of the node lands, rounded as its copy is.
+    SDL_Rect Placed(const engine::ViewNode& n, const Transform& t) const;
+
+    // The last opaque image in drawing order that hides a part of the screen; what lies
+    // beneath it is drawn only where it shows.
+    void FindCover(const engine::ViewNode& n, const Transform& parent, SDL_Rect clip);
 
     SpriteTex* SpriteFor(const engine::SpritePtr& sprite);
-    SDL_Texture* Shaped(const engine::SpritePtr& sprite, SpriteTex& st, engine::ImageType type,
-                        int w, int h);
+    SDL_Surface* Pixels(SpriteTex& st);
+    Shown TextureFor(const engine::SpritePtr& sprite, SpriteTex& st, engine::ImageType type, int w,
+                     int h, Uint32 rgb);
     SDL_Texture* MakeTexture(SDL_Surface* s);
+    // Whether to bake a colour into the pixels: only one that stays, not one being animated.
+    bool Steady(const engine::ImageView& iv, Uint32 rgb);
     void Sweep();
     void TrimTexts();
 
@@ -92,7 +120,12 @@ class SdlRenderer {
     std::unordered_map<const engine::Sprite*, SpriteTex> sprites_;
     std::unordered_map<DerivedKey, Derived, DerivedHash> shaped_;
     std::unordered_map<std::string, TextTex> texts_;
+    std::unordered_map<const engine::ImageView*, Uint32> lastColour_, colour_;
     FontCache fonts_;
+    const engine::Component* cover_ = nullptr;
+    SDL_Rect coverRect_{0, 0, 0, 0}, clip_{0, 0, 0, 0};
+    bool belowCover_ = false;
+    std::vector<SDL_Rect> strips_;  // the parts of the area the cover leaves open
 };
 
 }  // namespace velmora::sdl

@@ -1,0 +1,104 @@
+// One full software frame of the main screen at 1080 x 1920, idle and with a dialog open, side by
+// side with a bare program that clears and blends three full-screen layers on the same target.
+// Prints the medians and their ratios; pass a number of frames (default 60).
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "app/Scene.h"
+#include "platform/engine/Screen.h"
+#include "platform/sdl/SdlPlatform.h"
+
+namespace {
+
+double MedianMs(int n, const std::function<void()>& frame) {
+    std::vector<double> ms;
+    for (int i = 0; i < n; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        frame();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                         .count());
+    }
+    std::nth_element(ms.begin(), ms.begin() + n / 2, ms.end());
+    return ms[n / 2];
+}
+
+// What any program pays: clear, then three full-screen translucent layers blended in turn.
+double BareBlendMs(int n, int w, int h) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    std::vector<SDL_Texture*> layers;
+    for (int i = 0; i < 3; ++i) {
+        // Layers already in the target's format: the bare blend at its fastest.
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<Uint8*>(s->pixels) + y * s->pitch;
+            for (int x = 0; x < w; ++x)
+                reinterpret_cast<Uint32*>(row)[x] = Uint32(120 + (x + y) % 120) << 24 |
+                                                    Uint32(x + i * 40) % 256 << 16 | (y % 256) << 8 | 90;
+        }
+        SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        layers.push_back(t);
+        SDL_FreeSurface(s);
+    }
+    double ms = MedianMs(n, [&] {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        for (SDL_Texture* t : layers)
+            SDL_RenderCopy(r, t, nullptr, nullptr);
+        SDL_RenderFlush(r);
+    });
+    for (SDL_Texture* t : layers)
+        SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int n = argc > 1 ? std::max(5, std::atoi(argv[1])) : 60;
+    velmora::app::Options o;
+    o.headless = true;
+    o.seed = 3;
+    o.utc = "2026-12-23T04:35:23Z";
+    o.dataDir = (std::filesystem::temp_directory_path() / "velmora-bench-ratio").string();
+    std::filesystem::remove_all(o.dataDir);
+    o.resources = VELMORA_SOURCE_DIR "/resources";
+    velmora::app::ApplyScreen(o);
+    velmora::sdl::SdlPlatform platform(true);
+    if (!platform.Init()) return std::fputs("no software renderer\n", stderr), 1;
+    std::string error;
+    auto scene = velmora::app::BuildScene(o, error);
+    if (!scene) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+    for (int i = 0; i < 5; ++i)
+        scene->loop.Step(1 / 60.f), platform.Render(scene->loop);
+    auto full = [&] {
+        platform.Invalidate();
+        platform.Render(scene->loop);
+    };
+    const engine::Screen& screen = engine::Screen::Current();
+    double bare = BareBlendMs(n, screen.width, screen.height);
+    double idle = MedianMs(n, full);
+    scene->game->ShowAlert("Title", "A dialog in front of the machine", "OK", [] {}, "");
+    for (int i = 0; i < 60; ++i)
+        scene->loop.Step(1 / 60.f);
+    double dialog = MedianMs(n, full);
+    double bare2 = BareBlendMs(n, screen.width, screen.height);
+    bare = std::min(bare, bare2);
+    std::printf("screen %dx%d, median of %d frames\n", screen.width, screen.height, n);
+    std::printf("bare three-layer blend     %7.2f ms\n", bare);
+    std::printf("main screen                %7.2f ms   %.2fx the bare blend (goal <= 0.5x)\n", idle,
+                idle / bare);
+    std::printf("main screen with a dialog  %7.2f ms   %.2fx the bare blend (goal <= 1x)\n", dialog,
+                dialog / bare);
+    return 0;
+}
