@@ -5,9 +5,9 @@
 #include "Assets/Scripts/GPGSIds.h"
 #include "Assets/Scripts/Utilities.h"
 #include "Tools.h"
+#include "platform/engine/DateTimeText.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Screen.h"
-#include "platform/engine/DateTimeText.h"
 #include "platform/store/SqlitePreferenceStore.h"
 #include "velmora/Settings.h"
 

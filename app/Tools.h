@@ -11,8 +11,8 @@
 
 #include "Assets/Scripts/Machine.h"
 #include "Options.h"
-#include "platform/notifications/LocalNotifications.h"
 #include "platform/engine/Random.h"
+#include "platform/notifications/LocalNotifications.h"
 
 namespace velmora::app {
 

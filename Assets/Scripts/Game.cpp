@@ -6,9 +6,9 @@
 #include "Blink.h"
 #include "GPGSIds.h"
 #include "Logger.h"
+#include "platform/engine/DateTimeText.h"
 #include "platform/engine/Random.h"
 #include "platform/gameservices/GameServices.h"
-#include "platform/engine/DateTimeText.h"
 #include "platform/store/PreferenceStore.h"
 #include "velmora/Settings.h"
 
