@@ -81,6 +81,7 @@ void Game::InitGameView() {
         r->onStopped = [this](int index) { OnReelStopped(index); };
         reelNode->size = {200, 200};
         Place(win, std::move(reelNode), {0, 0});
+        r->leftReel = i > 0 ? _reels[i - 1] : nullptr;
         _reels.push_back(r);
     }
 

@@ -71,6 +71,10 @@ engine::TimedRoutine Reel::BreakReel(float delay, int index) {
     stop_at = index;
     const int n = static_cast<int>(items.size());
     int gap = (index - items[1]->Index() + n) % n;
+    if (gap == 0 && leftReel && leftReel->isSpinning) {
+        extraTurn_ = true;
+        gap = n;
+    }
     if (onBroke) onBroke(gap, _index);
 }
 
@@ -78,8 +82,24 @@ void Reel::Update(float dt) {
     if (!isSpinning || items.size() < 2) return;
     const int n = static_cast<int>(items.size());
     int remaining = stop_at < 0 ? n : (stop_at - items[1]->Index() + n) % n;
+    if (remaining == 0 && extraTurn_) remaining = n;
+    if (remaining != n) extraTurn_ = false;
     if (remaining == 0) {
         Rest();
+        return;
+    }
+    if (remaining == 1 && leftReel && leftReel->isSpinning) {
+        // Held short of the stop: the cells creep but never reach the end of the last cell.
+        held_ = true;
+        float y = items[1]->node()->localPosition.y;  // falls from 0 to -90 over this cell
+        float ease = (y + ITEM_HEIGHT) * (1 - std::exp(-HOLD_EASE * dt));
+        MoveCells(std::clamp(std::min(speed * dt, ease), 0.f, y + ITEM_HEIGHT - 0.5f));
+        return;
+    }
+    if (held_) {
+        // The neighbour rests: the last cell is finished at once, the rest comes next frame.
+        held_ = false;
+        MoveCells(ITEM_HEIGHT);
         return;
     }
     float target = remaining <= 2 ? ARRIVAL_SPEED : FULL_SPEED;
@@ -112,6 +132,8 @@ void Reel::Rest() {
     for (size_t k = 0; k < items.size(); ++k)
         items[k]->node()->localPosition.y = (static_cast<float>(k) - 1) * ITEM_HEIGHT;
     isSpinning = false;
+    held_ = false;
+    extraTurn_ = false;
     stop_at = -1;
     if (onStopped) onStopped(_index);
 }

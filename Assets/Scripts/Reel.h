@@ -21,6 +21,8 @@ class Reel : public engine::Component {
     static constexpr float FULL_SPEED = 3000;
     static constexpr float ARRIVAL_SPEED = 180;
     static constexpr float ACCELERATION = 6000;
+    // A reel held in its last cell creeps this share of what is left of it per second, easing out.
+    static constexpr float HOLD_EASE = 12;
 
     // Builds the cells once; `shift` is the strip position shown on the payline.
     void InitReel(int i, const machine::Strip& reel, int shift);
@@ -40,6 +42,10 @@ class Reel : public engine::Component {
     int stop_at = -1;
     // Screen order from the bottom: items[0] just below the payline, items[1] on it.
     std::vector<Item*> items;
+    // The reel on the left, or null. A machine's reels rest left to right: a reel that reaches its
+    // last cell while this one still spins eases into it and finishes once it rests; a stop
+    // command that finds the stop already on the payline then sends the reel round once more.
+    Reel* leftReel = nullptr;
 
     // How the reel reports back (the game sets them to its OnReelBroke and OnReelStopped):
     // (gap, reel index) when the stop command fired, (reel index) when the reel came to rest.
@@ -51,6 +57,8 @@ class Reel : public engine::Component {
     void Rest();
 
     int _index = 0;
+    bool held_ = false;
+    bool extraTurn_ = false;
 };
 
 }  // namespace velmora
