@@ -1,11 +1,30 @@
 #include "AudioChannel.h"
 
+#include <algorithm>
 #include <fstream>
+#include <vector>
+
+#include "Time.h"
 
 namespace engine {
 
 namespace {
 AudioDevice* g_device = nullptr;
+
+// The clips shot in the current frame: the same clip twice at once only doubles its loudness.
+long g_shotFrame = -1;
+std::vector<ClipPtr> g_shots;
+
+bool FirstShotThisFrame(const ClipPtr& clip) {
+    if (Time::frameCount != g_shotFrame) {
+        g_shotFrame = Time::frameCount;
+        g_shots.clear();
+    }
+    for (const ClipPtr& c : g_shots)
+        if (c == clip || c->file == clip->file) return false;
+    g_shots.push_back(clip);
+    return true;
+}
 
 // Length of a PCM WAV from its header, so a channel knows when a one-off clip has ended.
 double WavSeconds(const AudioClip& c) {
@@ -28,6 +47,8 @@ AudioDevice* AudioDevice::Current() {
 }
 void AudioDevice::SetCurrent(AudioDevice* device) {
     g_device = device;
+    g_shotFrame = -1;
+    g_shots.clear();
 }
 
 void AudioChannel::Awake() {
@@ -57,7 +78,7 @@ void AudioChannel::PlayDelayed(float seconds) {
 }
 
 void AudioChannel::PlayOneShot(const ClipPtr& shot, float volume) {
-    if (shot && g_device) g_device->PlayOneShot(*shot, volume);
+    if (shot && g_device && FirstShotThisFrame(shot)) g_device->PlayOneShot(*shot, volume);
 }
 
 void AudioChannel::Stop() {

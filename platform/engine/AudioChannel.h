@@ -35,7 +35,8 @@ class AudioChannel : public Component {
     void Play();
     // A later delayed call replaces a pending one.
     void PlayDelayed(float seconds);
-    // Mixed over whatever plays on the channel.
+    // Mixed over whatever plays on the channel; the same clip a second time in one frame is
+    // dropped.
     void PlayOneShot(const ClipPtr& shot, float volume = 1);
     void Stop();
 

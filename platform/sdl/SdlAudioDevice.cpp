@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velmora::sdl {
 
@@ -16,17 +17,53 @@ int MixVolume(float v) {
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open() {
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // 16-bit samples are what the limiter reads; rate and channel count may differ.
+    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) !=
+        0) {
         SDL_Log("no audio: %s", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     Mix_AllocateChannels(kChannels);
-    return std::unique_ptr<SdlAudioDevice>(new SdlAudioDevice());
+    Mix_MasterVolume(MixVolume(kMasterGain));
+    std::unique_ptr<SdlAudioDevice> device(new SdlAudioDevice());
+    Mix_SetPostMix(&SdlAudioDevice::PostMix, device.get());
+    return device;
+}
+
+void SdlAudioDevice::PostMix(void* self, uint8_t* stream, int len) {
+    auto* d = static_cast<SdlAudioDevice*>(self);
+    auto* s = reinterpret_cast<int16_t*>(stream);
+    int count = len / int(sizeof(int16_t));
+    if (d->muted_) {
+        std::fill(s, s + count, int16_t(0));
+    } else {
+        // Instant attack, slow release: a peak is pulled down to the limit, never clipped.
+        float g = d->limiterGain_;
+        for (int i = 0; i < count; ++i) {
+            float x = float(s[i]) * g;
+            if (std::fabs(x) > float(kLimit)) {
+                g = float(kLimit) / std::fabs(float(s[i]));
+                x = float(s[i]) * g;
+            }
+            s[i] = int16_t(x);
+            g += (1 - g) * kLimiterRelease;
+        }
+        d->limiterGain_ = g;
+    }
+    std::lock_guard<std::mutex> lock(d->tapMutex_);
+    if (d->tap_) d->tap_(s, count);
+}
+
+void SdlAudioDevice::SetMixTap(std::function<void(const int16_t*, int)> tap) {
+    std::lock_guard<std::mutex> lock(tapMutex_);
+    tap_ = std::move(tap);
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
     if (engine::AudioDevice::Current() == this) engine::AudioDevice::SetCurrent(nullptr);
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (auto& [file, chunk] : chunks_)
         if (chunk) Mix_FreeChunk(chunk);

@@ -1,9 +1,15 @@
 // engine::AudioDevice on SDL_mixer: each AudioChannel reserves a mixer channel; one-shots take
-// any free channel above the reserved ones. Clips are decoded once and kept.
+// any free channel above the reserved ones. Clips are decoded once and kept. Every clip is mixed
+// at a master gain that leaves headroom for the loudest moments, and a limiter after the mix
+// keeps what is left of a peak below full scale.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,11 +33,26 @@ class SdlAudioDevice : public engine::AudioDevice {
     void PlayOneShot(const engine::AudioClip& clip, float volume) override;
     void PauseAll(bool paused) override;
 
+    // Silence at the output: clips go on (and new ones start) but nothing is heard.
+    void SetMuted(bool muted) { muted_ = muted; }
+    bool Muted() const { return muted_; }
+    // Sees every mixed buffer after the limiter (16-bit stereo), on the audio thread.
+    void SetMixTap(std::function<void(const int16_t* samples, int count)> tap);
+
     static constexpr int kChannels = 16;
+    static constexpr float kMasterGain = 0.5f;       // three loud clips at once still fit
+    static constexpr int kLimit = 29205;             // -1 dB below full scale
+    static constexpr float kLimiterRelease = 2e-4f;  // share of the gain won back per sample
 
   private:
     SdlAudioDevice() = default;
     Mix_Chunk* Chunk(const std::string& file);
+    static void PostMix(void* self, uint8_t* stream, int len);
+
+    std::atomic<bool> muted_{false};
+    float limiterGain_ = 1;  // audio thread only
+    std::mutex tapMutex_;
+    std::function<void(const int16_t*, int)> tap_;
 
     std::vector<bool> reserved_;
     int allocated_ = kChannels;

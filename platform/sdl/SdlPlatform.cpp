@@ -128,6 +128,33 @@ void SdlPlatform::SetPaused(engine::FrameLoop& loop, bool paused) {
     if (audio_) audio_->PauseAll(paused);
     loop.SetPaused(paused);
     if (onPause) onPause(paused);
+    Quieten();
+}
+
+void SdlPlatform::OnWindowChange(engine::FrameLoop& loop, WindowChange change) {
+    switch (change) {
+        case WindowChange::Minimised:
+            minimised_ = true;
+            SetPaused(loop, true);
+            break;
+        case WindowChange::Restored:
+            minimised_ = false;
+            SetPaused(loop, false);
+            break;
+        case WindowChange::FocusLost:
+            focused_ = false;
+            break;
+        case WindowChange::FocusGained:
+            focused_ = true;
+            break;
+    }
+    if (!Hidden()) mustDraw_ = true;  // what was skipped meanwhile is drawn at once
+    Quieten();
+}
+
+// Pausing holds the clips that play; the muted output also silences the ones that start later.
+void SdlPlatform::Quieten() {
+    if (audio_) audio_->SetMuted(Hidden());
 }
 
 bool SdlPlatform::PollEvents(engine::FrameLoop& loop) {
@@ -151,9 +178,13 @@ bool SdlPlatform::PollEvents(engine::FrameLoop& loop) {
                          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     mustDraw_ = true;
                 else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
-                    SetPaused(loop, true);
+                    OnWindowChange(loop, WindowChange::Minimised);
                 else if (e.window.event == SDL_WINDOWEVENT_RESTORED)
-                    SetPaused(loop, false);
+                    OnWindowChange(loop, WindowChange::Restored);
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    OnWindowChange(loop, WindowChange::FocusLost);
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    OnWindowChange(loop, WindowChange::FocusGained);
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
                 SetPaused(loop, true);
@@ -184,7 +215,7 @@ bool SdlPlatform::PollEvents(engine::FrameLoop& loop) {
 bool SdlPlatform::Render(const engine::FrameLoop& loop) {
     bool presentedBefore = presented_;
     presented_ = false;
-    if (!draw_ || displayLost_) return false;
+    if (!draw_ || displayLost_ || Hidden()) return false;
     Letterbox box = Box();
     uint64_t signature = engine::DrawSignature(loop) ^ std::hash<float>()(box.scale) ^
                          std::hash<float>()(box.x) << 1 ^ std::hash<float>()(box.y) << 2;

@@ -51,11 +51,17 @@ class SdlPlatform {
     bool PollEvents(engine::FrameLoop& loop);
     // Clears, draws every root then the overlay, presents (window). A frame that would draw the
     // same picture as the last one (same tree fingerprint, no input, same window) is neither
-    // drawn nor presented: false then.
+    // drawn nor presented: false then; so is every frame while hidden.
     bool Render(const engine::FrameLoop& loop);
     size_t FramesDrawn() const { return framesDrawn_; }
     // The next Render draws even if nothing changed (benchmarks, a window shown again).
     void Invalidate() { mustDraw_ = true; }
+
+    // What the window went through; PollEvents passes SDL's window events here.
+    enum class WindowChange { Minimised, Restored, FocusLost, FocusGained };
+    void OnWindowChange(engine::FrameLoop& loop, WindowChange change);
+    // Minimised, unfocused or in the background: no drawing and nothing heard.
+    bool Hidden() const { return minimised_ || !focused_ || paused_; }
     // The last rendered frame at logical resolution. A window draws the loop of the last Render
     // again for it, so that loop must still exist.
     Image Capture() const;
@@ -84,11 +90,13 @@ class SdlPlatform {
   private:
     void Pointer(engine::FrameLoop& loop, bool down, float outX, float outY);
     void SetPaused(engine::FrameLoop& loop, bool paused);
+    void Quieten();
     Letterbox Box() const;
 
     Options options_;
     bool sdlUp_ = false, quit_ = false, paused_ = false, vsynced_ = false;
     bool noDisplay_ = false, displayLost_ = false;
+    bool minimised_ = false, focused_ = true;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* target_ = nullptr;  // headless frame

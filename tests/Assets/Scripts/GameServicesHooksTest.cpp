@@ -139,6 +139,7 @@ TEST_F(GameServicesHooks, ButtonsOpenTheirScreenSigningInFirstWhenNeeded) {
             SCOPED_TRACE(Name(answer));
             services.signedIn = false;
             services.calls.clear();
+            Step();  // one press a frame: a clip is not stacked on itself within a frame
             audio.played.clear();
             h.press(*game);
             EXPECT_EQ(audio.played, (std::vector<std::string>{"shot:Sounds/button"}));

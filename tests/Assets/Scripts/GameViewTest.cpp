@@ -461,6 +461,7 @@ TEST_P(GameViewButtons, PressReachesItsHandler) {
             Step();
         } else {
             b->GetComponent<ButtonView>()->Click();
+            Step();  // one click a frame: a clip is not stacked on itself within a frame
         }
         shown.push_back(game->betNumber->text);
     }

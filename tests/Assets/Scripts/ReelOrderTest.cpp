@@ -77,8 +77,10 @@ TEST(ReelHold, ARightReelWaitsForItsLeftNeighbourOrTurnsOnceMore) {
         ASSERT_EQ(rested.size(), 2u);
         EXPECT_EQ(gaps, std::vector<int>{c.reportedGap});
         EXPECT_EQ(rested[0].first, 0);
-        if (c.restsOnNext) EXPECT_EQ(rested[1].second, rested[0].second + 1);
-        if (!c.restsOnNext) EXPECT_GT(rested[1].second, rested[0].second + 10);
+        if (c.restsOnNext)
+            EXPECT_EQ(rested[1].second, rested[0].second + 1);
+        else
+            EXPECT_GT(rested[1].second, rested[0].second + 10);
         EXPECT_EQ(reels[1]->items[1]->Index(), stop);
         EXPECT_EQ(reels[1]->items[1]->node()->localPosition.y, 0);  // at rest height
     }

@@ -309,6 +309,7 @@ TEST_F(Spin, BetOneCyclesOneToThreeWhateverTheCredits) {
     game->_credit = 1;
     game->bet = 1;
     for (int expected : {2, 3, 1, 2}) {
+        Step();  // one press a frame: a clip is not stacked on itself within a frame
         audio.played.clear();
         game->OnBetOne();
         EXPECT_EQ(game->bet, expected);
