@@ -3,7 +3,9 @@
 #include <random>
 
 #include "Assets/Scripts/GPGSIds.h"
+#include "Assets/Scripts/GoogleMobileAdsScript.h"
 #include "Assets/Scripts/Utilities.h"
+#include "Assets/Scripts/VideoAdsScript.h"
 #include "Tools.h"
 #include "platform/engine/DateTimeText.h"
 #include "platform/engine/Random.h"
@@ -66,6 +68,20 @@ std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error) {
     scene->notifications->DeliverDue(false);
     Utilities::systemSettings = scene->notifications.get();
 
+    ads::LocalAdOptions adOptions;
+    for (auto& [key, value] : o.sim)
+        if (ads::LocalAdOptions::IsKey(key) && !adOptions.Set(key, value)) {
+            error = "unknown --sim " + key + "=" + value;
+            return nullptr;
+        }
+    // In a window the player taps; headless, the answer stands in for the player.
+    if (!o.headless)
+        adOptions.answer.clear();
+    else if (adOptions.answer.empty())
+        adOptions.answer = "watch";
+    // The network draws from its own generator so ads never change the game's draws.
+    adOptions.seed = (o.seed ? *o.seed : std::random_device{}()) ^ 0xad5eedULL;
+
     ViewNode* gameNode = scene->loop.AddRoot(ViewNode::Make("Game"));
     scene->canvas = scene->loop.AddRoot(ViewNode::Make("_canvas"));
 
@@ -81,9 +97,17 @@ std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error) {
             {GPGSIds::achievement_three_single_bar, "Three Single Bars"}},
         LocalGameServices::Leaderboard{GPGSIds::leaderboard_total_wins, "Total Wins"}, gsOptions);
 
-    auto game =
-        std::make_unique<Game>(GamePlatform{scene->prefs.get(), scene->gameServices.get(),
-                                            scene->urlOpener.get(), scene->notifications.get()});
+    scene->adNetwork = std::make_unique<ads::LocalAdNetwork>(scene->loop.Overlay(),
+                                                             scene->urlOpener.get(), adOptions);
+    scene->mobileAds = std::make_unique<ads::LocalMobileAds>(*scene->adNetwork, o.dataDir);
+    scene->videoAds = std::make_unique<videoads::LocalVideoAds>(*scene->adNetwork);
+
+    auto game = std::make_unique<Game>(
+        GamePlatform{scene->prefs.get(), scene->gameServices.get(), scene->urlOpener.get(),
+                     scene->notifications.get(), scene->mobileAds.get(), scene->videoAds.get()});
+    // The ad components stand beside Game on its node and are wired before Game wakes.
+    game->_adMob = gameNode->AddComponent<GoogleMobileAdsScript>(scene->mobileAds.get());
+    game->_videoAds = gameNode->AddComponent<VideoAdsScript>(scene->videoAds.get());
     game->buttonSound = engine::Resources::LoadClip("Sounds/button");
     game->stopSound = engine::Resources::LoadClip("Sounds/stop");
     game->winSound = engine::Resources::LoadClip("Sounds/win");

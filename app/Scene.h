@@ -7,11 +7,14 @@
 
 #include "Assets/Scripts/Game.h"
 #include "Options.h"
+#include "platform/ads/LocalAdNetwork.h"
+#include "platform/ads/LocalMobileAds.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/UtcClock.h"
 #include "platform/gameservices/LocalGameServices.h"
 #include "platform/notifications/LocalNotifications.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/videoads/LocalVideoAds.h"
 #include "platform/web/ExecUrlOpener.h"
 
 namespace velmora::app {
@@ -22,6 +25,9 @@ struct Scene {
     std::unique_ptr<LocalGameServices> gameServices;
     std::unique_ptr<LocalNotifications> notifications;
     std::unique_ptr<UrlOpener> urlOpener;
+    std::unique_ptr<ads::LocalAdNetwork> adNetwork;  // before its two faces, so it outlives them
+    std::unique_ptr<ads::LocalMobileAds> mobileAds;
+    std::unique_ptr<videoads::LocalVideoAds> videoAds;
     std::unique_ptr<engine::ManualUtcClock> manualClock;
     Game* game = nullptr;
     engine::ViewNode* canvas = nullptr;

@@ -6,6 +6,7 @@
 #include "Blink.h"
 #include "GPGSIds.h"
 #include "Logger.h"
+#include "VideoAdsScript.h"
 #include "platform/engine/DateTimeText.h"
 #include "platform/engine/Random.h"
 #include "platform/gameservices/GameServices.h"
@@ -105,7 +106,7 @@ void Game::Start() {
     if (play_count > 10 && engine::Random::Shared().Range(0, 99) < 50) {
         // The cross-promotion query starts here once the banner exists.
     }
-    // The video-ad network starts here (automatic loading on) once it exists.
+    if (_videoAds) _videoAds->InitializeAds(true);
     SilentSignIn();
     RegisterNotificationChannel();
     StartRoutine(RequestNotificationPermission());

@@ -3,7 +3,8 @@
 // Game.cpp (construction, start-up, every frame), GameSpin.cpp (outcome, payout, the spin chain),
 // GameLayout.cpp (screen metrics and the element factory), GameView.cpp (the main screen),
 // GameDialogs.cpp (alerts and the review request), GameServicesHooks.cpp (leaderboard and
-// achievements), GameNotifications.cpp (the notification channel, calendar and permission).
+// achievements), GameNotifications.cpp (the notification channel, calendar and permission),
+// GameAds.cpp (the interstitial and its fallback).
 #pragma once
 
 #include <array>
@@ -27,9 +28,17 @@
 
 namespace velmora {
 
+namespace ads {
+class MobileAds;
+}
+namespace videoads {
+class VideoAds;
+}
 class PreferenceStore;
 class GameServices;
 class Notifications;
+class GoogleMobileAdsScript;
+class VideoAdsScript;
 class UrlOpener;
 class Reel;
 class Effect;
@@ -47,6 +56,8 @@ struct GamePlatform {
     GameServices* gameServices = nullptr;    // none: the game runs without game services
     UrlOpener* urlOpener = nullptr;          // none: links are not opened
     Notifications* notifications = nullptr;  // none: nothing is scheduled
+    ads::MobileAds* mobileAds = nullptr;  // the SDKs behind the ad components (RewardedAdsScript)
+    videoads::VideoAds* videoAds = nullptr;
 };
 
 // Views are built through the element factory, so Game::CreateImage and the others stay callable.
@@ -108,6 +119,8 @@ class Game : public engine::Component, public ElementFactory {
     engine::ClipPtr buttonSound, stopSound, winSound, creditSound;
     std::vector<engine::ClipPtr> reelSound;
     ViewNode* _canvas = nullptr;
+    GoogleMobileAdsScript* _adMob = nullptr;  // components beside Game on its node
+    VideoAdsScript* _videoAds = nullptr;
 
     // --- made on creation ---
     engine::AudioChannel* audioSource = nullptr;
@@ -169,6 +182,11 @@ class Game : public engine::Component, public ElementFactory {
                      const std::string& icon);
     void ShowReviewAlert(bool show);
     void OnReview();
+
+    // --- ads ---
+    // Shows an interstitial (or the video-ad network's) and runs callback when it is over; runs
+    // it at once when no ad is ready.
+    void ShowInterstitial(std::function<void()> callback);
 
     // --- game services ---
     void OnLeaderBoard();

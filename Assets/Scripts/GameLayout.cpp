@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Game.h"
+#include "GoogleMobileAdsScript.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 
@@ -42,7 +43,7 @@ void Game::Awake() {
     SAFE_POSITION = Vec2{s.safeX * a, s.safeY * a} - (WIN_SIZE - SAFE_SIZE) * 0.5f;
     engine::Time::targetFrameRate = 60;
     BANNER_HEIGHT = std::max(100.0f, std::min(a * s.dpi * 90 / 160, WIN_SIZE.y * 0.15f));
-    // The advertising component's InitAds(OnBannerHeight) belongs here once ads exist.
+    if (_adMob) _adMob->InitAds([this](float pixels) { OnBannerHeight(pixels); });
 
     audioSource = node()->AddComponent<engine::AudioChannel>();
     reelSource = node()->AddComponent<engine::AudioChannel>();

@@ -169,12 +169,22 @@ ViewNode* FrameLoop::HitNode(ViewNode* n, const Transform& parent, Vec2 p, bool 
 }
 
 ViewNode* FrameLoop::HitTest(Vec2 p) const {
-    bool overlayBusy = false;
-    for (size_t i = 0; i < overlay_->ChildCount(); ++i)
-        overlayBusy |= overlay_->Child(i)->active;
-    if (overlayBusy) {
-        ViewNode* hit = HitNode(overlay_.get(), Transform{}, p, false);
-        return hit ? hit : overlay_.get();
+    bool shown = false, modal = false;
+    for (size_t i = 0; i < overlay_->ChildCount(); ++i) {
+        const ViewNode* child = overlay_->Child(i);
+        if (!child->active || child->IsDestroyed()) continue;
+        shown = true;
+        modal |= child->GetComponent<OverlayStrip>() == nullptr;
+    }
+    // A full-screen child hides the strips from touches as well as from sight.
+    if (shown) {
+        Transform t = Transform{}.Then(*overlay_);
+        for (size_t i = overlay_->ChildCount(); i-- > 0;) {
+            ViewNode* child = overlay_->Child(i);
+            if (modal && child->GetComponent<OverlayStrip>()) continue;
+            if (ViewNode* hit = HitNode(child, t, p, false)) return hit;
+        }
+        if (modal) return overlay_.get();
     }
     for (size_t i = roots_.size(); i-- > 0;)
         if (ViewNode* hit = HitNode(roots_[i].get(), Transform{}, p, false)) return hit;

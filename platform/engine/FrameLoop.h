@@ -13,13 +13,18 @@
 
 namespace engine {
 
+// Marks an overlay child that takes only the touches on its own graphics (a banner strip) instead
+// of every touch.
+class OverlayStrip : public Component {};
+
 class FrameLoop {
   public:
     FrameLoop();
     ~FrameLoop();
 
     // Roots in drawing order. The overlay root is kept above every other root and is never the
-    // game's: while it has an active child it takes every touch.
+    // game's: while it has an active child it takes every touch (an OverlayStrip child only its
+    // own).
     ViewNode* AddRoot(std::unique_ptr<ViewNode> root);
     ViewNode* Overlay() const { return overlay_.get(); }
     const std::vector<std::unique_ptr<ViewNode>>& Roots() const { return roots_; }

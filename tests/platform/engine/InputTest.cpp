@@ -57,6 +57,37 @@ TEST_F(Input, OverlayTakesEveryTouchWhileItShowsSomething) {
     EXPECT_EQ(clicks, 1);
 }
 
+// A banner strip on the overlay takes the touches on itself and leaves the rest to the game,
+// until a full-screen child comes up.
+TEST_F(Input, OverlayStripTakesOnlyItsOwnTouches) {
+    MakeButton(canvas, {0, 0}, {640, 1136});
+    ViewNode* strip = loop.Overlay()->AddChild(ViewNode::Make("strip"));
+    strip->AddComponent<OverlayStrip>();
+    ViewNode* banner = strip->AddChild(ViewNode::Make("banner"));
+    banner->localPosition = {0, -500, 0};
+    banner->size = {640, 100};
+    int bannerTaps = 0;
+    banner->AddComponent<ImageView>();
+    banner->AddComponent<ButtonView>()->AddListener([&] { ++bannerTaps; });
+    struct Case {
+        Vec2 at;
+        bool modalUp;
+        int game, banner;
+    } cases[] = {{{0, 0}, false, 1, 0},
+                 {{0, -500}, false, 0, 1},
+                 {{0, 0}, true, 0, 0},
+                 {{0, -500}, true, 0, 0}};
+    ViewNode* modal = loop.Overlay()->AddChild(ViewNode::Make("modal"));
+    for (const Case& c : cases) {
+        clicks = bannerTaps = 0;
+        modal->active = c.modalUp;
+        loop.Tap(c.at);
+        loop.Step(1 / 60.f);
+        EXPECT_EQ(clicks, c.game) << c.at.y << (c.modalUp ? " modal" : "");
+        EXPECT_EQ(bannerTaps, c.banner) << c.at.y << (c.modalUp ? " modal" : "");
+    }
+}
+
 TEST_F(Input, PressedButtonShowsItsPressedSpriteUntilRelease) {
     ButtonView* b = MakeButton(canvas, {0, 0}, {80, 40});
     auto pressed = Sprite::FromPixels(2, 2, std::vector<uint8_t>(16, 255));

@@ -1,0 +1,136 @@
+#include "platform/ads/ConsentRecord.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string_view>
+
+#include "platform/engine/DebugLog.h"
+
+namespace velmora::ads {
+
+namespace {
+
+constexpr size_t kMaxFileSize = 4096;
+constexpr size_t kMaxPurposes = 64;
+
+const char* StatusWord(ConsentStatus s) {
+    switch (s) {
+        case ConsentStatus::NotRequired:
+            return "not_required";
+        case ConsentStatus::Required:
+            return "required";
+        case ConsentStatus::Obtained:
+            return "obtained";
+        case ConsentStatus::Unknown:
+            break;
+    }
+    return "unknown";
+}
+
+std::optional<ConsentStatus> ParseStatus(std::string_view w) {
+    for (ConsentStatus s : {ConsentStatus::Unknown, ConsentStatus::NotRequired,
+                            ConsentStatus::Required, ConsentStatus::Obtained})
+        if (w == StatusWord(s)) return s;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string ConsentRecord::ToText() const {
+    std::string bits;
+    for (bool b : purposes)
+        bits += b ? '1' : '0';
+    return std::string("status=") + StatusWord(status) + "\nchoice=" + choice +
+           "\npurposes=" + bits + "\n";
+}
+
+std::optional<ConsentRecord> ConsentRecord::FromText(const std::string& text) {
+    ConsentRecord r;
+    bool sawStatus = false, sawChoice = false, sawPurposes = false;
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        size_t nl = rest.find('\n');
+        if (nl == std::string_view::npos) return std::nullopt;  // cut short
+        std::string_view line = rest.substr(0, nl);
+        rest.remove_prefix(nl + 1);
+        size_t eq = line.find('=');
+        if (eq == std::string_view::npos) return std::nullopt;
+        std::string_view key = line.substr(0, eq), value = line.substr(eq + 1);
+        if (key == "status" && !sawStatus) {
+            auto s = ParseStatus(value);
+            if (!s) return std::nullopt;
+            r.status = *s, sawStatus = true;
+        } else if (key == "choice" && !sawChoice) {
+            if (value != "" && value != "consent" && value != "no_consent" && value != "custom")
+                return std::nullopt;
+            r.choice = std::string(value), sawChoice = true;
+        } else if (key == "purposes" && !sawPurposes) {
+            if (value.size() > kMaxPurposes) return std::nullopt;
+            for (char c : value) {
+                if (c != '0' && c != '1') return std::nullopt;
+                r.purposes.push_back(c == '1');
+            }
+            sawPurposes = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!sawStatus || !sawChoice || !sawPurposes) return std::nullopt;
+    return r;
+}
+
+ConsentRecord ConsentRecord::Load(const std::string& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) engine::DebugLog("Ads: cannot read " + file + "; consent starts over");
+        return {};
+    }
+    std::string text;
+    char buf[1024];
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        text.append(buf, size_t(n));
+        if (text.size() > kMaxFileSize) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(fd);
+    if (ok)
+        if (auto r = FromText(text)) return *r;
+    engine::DebugLog("Ads: " + file + " is damaged; consent starts over");
+    return {};
+}
+
+bool ConsentRecord::Save(const std::string& file) const {
+    std::string text = ToText();
+    std::string temp = file + ".tmp";
+    ::unlink(temp.c_str());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    bool ok = fd >= 0;
+    for (size_t done = 0; ok && done < text.size();) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += size_t(n);
+    }
+    if (fd >= 0) {
+        ok = ::fsync(fd) == 0 && ok;
+        ok = ::close(fd) == 0 && ok;
+    }
+    ok = ok && std::rename(temp.c_str(), file.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        engine::DebugLog("Ads: could not write " + file);
+    }
+    return ok;
+}
+
+}  // namespace velmora::ads

@@ -1,0 +1,239 @@
+#include "platform/ads/LocalAdNetwork.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/DebugLog.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/Time.h"
+#include "platform/web/UrlOpener.h"
+#include "velmora/Settings.h"
+
+namespace velmora::ads {
+
+namespace {
+
+// Runs the network's frame work; it holds no state so the network may die before the node.
+class Driver : public engine::Component {
+  public:
+    explicit Driver(std::function<void(float)> tick) : tick_(std::move(tick)) {}
+    void Update(float dt) override {
+        if (tick_) tick_(dt);
+    }
+
+  private:
+    std::function<void(float)> tick_;
+};
+
+bool ParseShare(const std::string& text, double& out) {
+    double v = 0;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || p != text.data() + text.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+bool LocalAdOptions::IsKey(const std::string& key) {
+    return key.rfind("consent.", 0) == 0 || key.rfind("ads.", 0) == 0 ||
+           key.rfind("videoads.", 0) == 0;
+}
+
+bool LocalAdOptions::Set(const std::string& key, const std::string& value) {
+    auto oneOf = [&](std::initializer_list<const char*> words) {
+        for (const char* w : words)
+            if (value == w) return true;
+        return false;
+    };
+    double number = 0;
+    if (key == "consent.region" && oneOf({"eea", "other"})) return region = value, true;
+    if (key == "consent.update" && oneOf({"ok", "fail"}))
+        return updateFails = value == "fail", true;
+    if (key == "consent.form" && oneOf({"available", "none", "loadfail", "showfail"}))
+        return form = value, true;
+    if (key == "ads.fill" && ParseShare(value, number) && number >= 0 && number <= 1)
+        return fill = number, true;
+    // A day is plenty; more would only be a typo that stalls every load.
+    if (key == "ads.latency" && ParseShare(value, number) && number >= 0 && number <= 86400)
+        return latency = number, true;
+    if (key == "ads.show" && oneOf({"ok", "fail"})) return showFails = value == "fail", true;
+    if (key == "ads.answer" && oneOf({"watch", "close"})) return answer = value, true;
+    if (key == "videoads.init" && oneOf({"ok", "fail"}))
+        return videoInitFails = value == "fail", true;
+    if (key == "videoads.fill" && ParseShare(value, number) && number >= 0 && number <= 1)
+        return videoFill = number, true;
+    if (key == "videoads.result" && oneOf({"completed", "skipped", "failed"}))
+        return videoResult = value, true;
+    return false;
+}
+
+const std::vector<Creative>& LocalAdNetwork::HouseGames() {
+    static const std::vector<Creative> games = {
+        {"orchard", "Orchard Marbles", std::string(settings::kHouseAdUrl) + "orchard-marbles"},
+        {"harbor", "Harbor Solitaire", std::string(settings::kHouseAdUrl) + "harbor-solitaire"},
+        {"lanterns", "Lucky Lanterns", std::string(settings::kHouseAdUrl) + "lucky-lanterns"},
+    };
+    return games;
+}
+
+const std::vector<std::string>& LocalAdNetwork::Purposes() {
+    static const std::vector<std::string> purposes = {
+        "Store and read information on this device", "Show personalised ads",
+        "Measure how ads perform", "Improve the games"};
+    return purposes;
+}
+
+LocalAdNetwork::LocalAdNetwork(engine::ViewNode* overlay, UrlOpener* opener, LocalAdOptions options)
+    : overlay_(overlay), opener_(opener), options_(std::move(options)), random_(options_.seed) {
+    const engine::Screen& s = engine::Screen::Current();
+    float a = s.safeW / s.safeH > 0.5633803f ? 1136.0f / s.safeH : 640.0f / s.safeW;
+    unitsPerPixel_ = a;
+    screenW_ = s.width, screenH_ = s.height;
+    winSize_ = {s.width * a, s.height * a};
+    safeSize_ = {s.safeW * a, s.safeH * a};
+    safePosition_ = engine::Vec2{s.safeX * a, s.safeY * a} - (winSize_ - safeSize_) * 0.5f;
+    // A density of 0 says nothing; take the baseline rather than divide by it.
+    pixelsPerDp_ = s.dpi > 0 ? s.dpi / 160 : 1;
+    nextCreative_ = size_t(random_.Range(0, int(HouseGames().size()) - 1));
+    if (!overlay) {
+        engine::DebugLog("Ads: no overlay layer; nothing will load");
+        return;
+    }
+    auto strip = engine::ViewNode::Make(kBannerNode);
+    strip->size = winSize_;
+    strip->AddComponent<engine::OverlayStrip>();
+    strip->AddComponent<Driver>([this](float dt) { Tick(dt); });
+    bannerLayer_ = overlay->AddChild(std::move(strip));
+    auto screens = engine::ViewNode::Make(kScreenNode);
+    screens->size = winSize_;
+    screens->active = false;
+    screenLayer_ = overlay->AddChild(std::move(screens));
+}
+
+LocalAdNetwork::~LocalAdNetwork() {
+    if (engine::ViewNode* n = bannerLayer_.Get()) n->DestroyImmediate();
+    if (engine::ViewNode* n = screenLayer_.Get()) n->DestroyImmediate();
+}
+
+void LocalAdNetwork::After(double seconds, std::function<void()> work) {
+    pending_.push_back({now_ + std::max(0.0, seconds), engine::Time::frameCount, std::move(work)});
+}
+
+void LocalAdNetwork::Tick(float dt) {
+    now_ += dt;
+    std::vector<Pending> due, waiting;
+    for (auto& p : pending_)
+        (p.frame < engine::Time::frameCount && p.due <= now_ + 1e-9 ? due : waiting)
+            .push_back(std::move(p));
+    pending_ = std::move(waiting);
+    for (auto& p : due)
+        p.work();
+    if (showing_) StepFullScreen(dt);
+}
+
+bool LocalAdNetwork::Fills(double rate) {
+    if (rate >= 1) return true;
+    if (rate <= 0) return false;
+    return random_.Range(0, 9999) < int(std::lround(rate * 10000));
+}
+
+const Creative& LocalAdNetwork::NextCreative() {
+    const auto& games = HouseGames();
+    const Creative& c = games[nextCreative_ % games.size()];
+    nextCreative_ = (nextCreative_ + 1) % games.size();
+    return c;
+}
+
+int64_t LocalAdNetwork::PaidMicros(int64_t low, int64_t high) {
+    return random_.Range(int(low), int(high));
+}
+
+int LocalAdNetwork::ScreenWidthDp() const {
+    return int(screenW_ / pixelsPerDp_);
+}
+int LocalAdNetwork::ScreenHeightDp() const {
+    return int(screenH_ / pixelsPerDp_);
+}
+
+engine::Vec2 LocalAdNetwork::BannerCentre(float heightPx) const {
+    float h = heightPx * unitsPerPixel_;
+    return {safePosition_.x, safePosition_.y - safeSize_.y / 2 + h / 2};
+}
+
+engine::ViewNode* LocalAdNetwork::AddBannerStrip(const std::string& name) {
+    engine::ViewNode* layer = bannerLayer_.Get();
+    if (!layer) return nullptr;
+    auto n = engine::ViewNode::Make(name);
+    return layer->AddChild(std::move(n));
+}
+
+void LocalAdNetwork::OpenLink(const std::string& link) {
+    if (!opener_ || !opener_->Open(link)) engine::DebugLog("Ads: could not open " + link);
+}
+
+engine::ViewNode* LocalAdNetwork::BeginScreen(const char* name) {
+    engine::ViewNode* layer = screenLayer_.Get();
+    if (!layer || screen_) return nullptr;
+    auto screen = engine::ViewNode::Make(name);
+    screen->size = winSize_;
+    screen_ = layer->AddChild(std::move(screen));
+    layer->active = true;
+    return screen_.Get();
+}
+
+void LocalAdNetwork::CloseScreen() {
+    if (engine::ViewNode* s = screen_.Get()) s->Destroy();
+    screen_ = {};
+    if (engine::ViewNode* layer = screenLayer_.Get()) layer->active = false;
+}
+
+bool LocalAdNetwork::ShowFullScreen(FullScreenKind kind, const Creative& creative,
+                                    FullScreenEvents events) {
+    if (screen_) return false;
+    showing_ = std::make_unique<Showing>();
+    showing_->kind = kind;
+    showing_->creative = creative;
+    showing_->events = std::move(events);
+    BuildFullScreen(kind, creative);
+    if (!screen_) {
+        showing_.reset();
+        return false;
+    }
+    if (showing_->events.opened) showing_->events.opened();
+    return true;
+}
+
+bool LocalAdNetwork::ShowConsentForm(bool privacyOptions, std::vector<bool> purposes,
+                                     std::function<void(const ConsentAnswer&)> answered) {
+    if (screen_) return false;
+    purposes.resize(Purposes().size(), false);
+    consent_ = std::make_unique<ConsentUi>(
+        ConsentUi{privacyOptions, std::move(purposes), std::move(answered)});
+    BuildConsentPage(false);
+    if (!screen_) consent_.reset();
+    return screen_.Get() != nullptr;
+}
+
+void LocalAdNetwork::AnswerConsent(const std::string& choice) {
+    if (!consent_) return;
+    auto ui = std::move(consent_);
+    CloseScreen();
+    ConsentAnswer answer{choice, ui->purposes};
+    if (choice == "consent") answer.purposes.assign(Purposes().size(), true);
+    if (choice == "no_consent") answer.purposes.assign(Purposes().size(), false);
+    if (ui->answered) ui->answered(answer);
+}
+
+void LocalAdNetwork::CloseFullScreen() {
+    if (!showing_) return;
+    auto shown = std::move(showing_);
+    CloseScreen();
+    bool watched = shown->kind == FullScreenKind::Video && shown->ended;
+    if (shown->events.closed) shown->events.closed(watched);
+}
+
+}  // namespace velmora::ads

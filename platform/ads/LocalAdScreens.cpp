@@ -1,0 +1,259 @@
+// What the local network draws: full-screen house ads and the consent form, in the machine's
+// deep red and gold so they read as part of the same game.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/ads/LocalAdNetwork.h"
+#include "platform/engine/ButtonView.h"
+#include "platform/engine/ImageView.h"
+#include "platform/engine/Outline.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/TextView.h"
+
+namespace velmora::ads {
+
+namespace {
+
+using engine::Color;
+using engine::TextAnchor;
+using engine::Vec2;
+using engine::ViewNode;
+
+constexpr Color kGold{1.0f, 0.82f, 0.30f, 1};
+constexpr Color kCream{1.0f, 0.94f, 0.82f, 1};
+constexpr Color kDeepRed{0.30f, 0.02f, 0.04f, 1};
+constexpr Color kDim{0, 0, 0, 0.6f};
+constexpr Color kBlack{0.02f, 0.0f, 0.01f, 1};
+constexpr Color kTrack{0.16f, 0.05f, 0.06f, 0.9f};
+constexpr const char* kFont = "Fonts/Asap-Bold";
+
+ViewNode* AddNode(ViewNode* parent, const char* name, Vec2 pos, Vec2 size) {
+    auto n = ViewNode::Make(name);
+    n->localPosition = {pos.x, pos.y, 0};
+    n->size = size;
+    return parent->AddChild(std::move(n));
+}
+
+engine::ImageView* AddImage(ViewNode* parent, const char* name, const std::string& sprite, Vec2 pos,
+                            Vec2 size) {
+    ViewNode* n = AddNode(parent, name, pos, size);
+    auto* image = n->AddComponent<engine::ImageView>();
+    if (!sprite.empty()) {
+        image->sprite = engine::Resources::LoadSprite(sprite);
+        const engine::Sprite* s = image->sprite.get();
+        if (s && (s->border[0] > 0 || s->border[1] > 0 || s->border[2] > 0 || s->border[3] > 0))
+            image->type = engine::ImageType::Sliced;
+    }
+    return image;
+}
+
+engine::TextView* AddText(ViewNode* parent, const char* name, const std::string& text, Vec2 pos,
+                          Vec2 size, int fontSize, Color color,
+                          TextAnchor align = TextAnchor::MiddleCenter, bool outline = false) {
+    ViewNode* n = AddNode(parent, name, pos, size);
+    auto* t = n->AddComponent<engine::TextView>();
+    t->font = engine::Resources::LoadFont(kFont);
+    t->text = text;
+    t->fontSize = fontSize;
+    t->maxSize = fontSize;
+    t->minSize = std::min(fontSize, 14);
+    t->bestFit = true;
+    t->alignment = align;
+    t->color = color;
+    t->richText = false;
+    t->raycastTarget = false;
+    if (outline) {
+        auto* o = n->AddComponent<engine::Outline>();
+        o->effectColor = kDeepRed;
+        o->effectDistance = {2, -2};
+    }
+    return t;
+}
+
+engine::ButtonView* AddButton(ViewNode* parent, const char* name, const std::string& sprite,
+                              Vec2 pos, Vec2 size, const std::string& label,
+                              std::function<void()> onClick) {
+    ViewNode* n = AddImage(parent, name, sprite, pos, size)->node();
+    auto* button = n->AddComponent<engine::ButtonView>();
+    button->targetGraphic = n->GetComponent<engine::ImageView>();
+    if (onClick) button->AddListener(std::move(onClick));
+    if (!label.empty())
+        AddText(n, "Label", label, {0, 4}, {size.x - 30, size.y - 16}, 30, Color::White(),
+                TextAnchor::MiddleCenter, true);
+    return button;
+}
+
+std::string Seconds(double s) {
+    return std::to_string(int(std::ceil(std::max(0.0, s) - 1e-6)));
+}
+
+}  // namespace
+
+void LocalAdNetwork::BuildFullScreen(FullScreenKind kind, const Creative& creative) {
+    bool video = kind == FullScreenKind::Video;
+    ViewNode* screen = BeginScreen(video ? "RewardedVideo" : "Interstitial");
+    if (!screen) return;
+    const Vec2 win = winSize_;
+    AddImage(screen, "Backdrop", "", {0, 0}, win)->color = kBlack;
+    // The creative keeps its 640 x 1136 shape and fills as much of the screen as it can.
+    float scale = std::min(win.x / 640, win.y / 1136);
+    ViewNode* art = AddImage(screen, "Creative", "Images/ad_full_" + creative.id, {0, 0},
+                             {640 * scale, 1136 * scale})
+                        ->node();
+    std::string link = creative.link;
+    auto* tap = art->AddComponent<engine::ButtonView>();
+    tap->targetGraphic = art->GetComponent<engine::ImageView>();
+    tap->AddListener([this, link] {
+        OpenLink(link);
+        if (showing_ && showing_->events.clicked) showing_->events.clicked();
+    });
+
+    const float top = safePosition_.y + safeSize_.y / 2;
+    const float right = safePosition_.x + safeSize_.x / 2;
+    const float left = safePosition_.x - safeSize_.x / 2;
+    const float bottom = safePosition_.y - safeSize_.y / 2;
+    ViewNode* badge = AddImage(screen, "AdBadge", "", {left + 46, top - 34}, {64, 36})->node();
+    badge->GetComponent<engine::ImageView>()->color = kGold;
+    AddText(badge, "Label", "Ad", {0, 1}, {56, 30}, 24, kDeepRed);
+
+    if (video) {
+        // The "video": the game's piece drifts over the art while the bar fills.
+        showing_->piece = AddImage(screen, "Piece", "Images/star", {0, 0}, {120, 120})->node();
+        ViewNode* track =
+            AddImage(screen, "Progress", "", {0, bottom + 60}, {win.x - 80, 16})->node();
+        track->GetComponent<engine::ImageView>()->color = kTrack;
+        auto* bar = AddImage(track, "Bar", "", {0, 0}, {win.x - 80, 16});
+        bar->color = kGold;
+        bar->type = engine::ImageType::Filled;
+        bar->fillAmount = 0;
+        showing_->bar = bar->node();
+        showing_->label =
+            AddText(screen, "Remaining", "Reward in " + Seconds(kVideoSeconds) + " s",
+                    {0, bottom + 110}, {460, 48}, 34, kCream, TextAnchor::MiddleCenter, true)
+                ->node();
+        showing_->corner = AddButton(screen, "Close", "Images/bt_close", {right - 50, top - 50},
+                                     {64, 64}, "", [this] { CloseFullScreen(); })
+                               ->node();
+    } else {
+        ViewNode* dial =
+            AddImage(screen, "Countdown", "", {right - 50, top - 50}, {64, 64})->node();
+        dial->GetComponent<engine::ImageView>()->color = kDim;
+        showing_->label = AddText(dial, "Seconds", Seconds(kInterstitialCountdown), {0, 2},
+                                  {56, 50}, 36, kCream, TextAnchor::MiddleCenter, true)
+                              ->node();
+        showing_->corner = dial;
+    }
+}
+
+void LocalAdNetwork::StepFullScreen(float dt) {
+    Showing& s = *showing_;
+    s.elapsed += dt;
+    const std::string& answer = options_.answer;
+    if (s.kind == FullScreenKind::Interstitial) {
+        if (!s.ended && s.elapsed >= kInterstitialCountdown) {
+            s.ended = true;
+            ViewNode* screen = screen_.Get();
+            Vec2 at{0, 0};
+            if (ViewNode* dial = s.corner.Get()) {
+                at = {dial->localPosition.x, dial->localPosition.y};
+                dial->Destroy();
+            }
+            if (screen)
+                s.corner = AddButton(screen, "Close", "Images/bt_close", at, {64, 64}, "", [this] {
+                               CloseFullScreen();
+                           })->node();
+        } else if (!s.ended) {
+            if (ViewNode* n = s.label.Get())
+                n->GetComponent<engine::TextView>()->text =
+                    Seconds(kInterstitialCountdown - s.elapsed);
+        }
+        if ((answer == "close" && s.ended) ||
+            (answer == "watch" && s.elapsed >= kInterstitialCountdown + 1))
+            CloseFullScreen();
+        return;
+    }
+    double share = std::min(1.0, s.elapsed / kVideoSeconds);
+    if (ViewNode* bar = s.bar.Get())
+        bar->GetComponent<engine::ImageView>()->fillAmount = float(share);
+    if (ViewNode* piece = s.piece.Get()) {
+        // A slow figure of eight, turning as it goes.
+        double t = s.elapsed * 0.9;
+        piece->localPosition = {float(std::sin(t) * winSize_.x * 0.3),
+                                float(std::sin(2 * t) * winSize_.y * 0.12 + winSize_.y * 0.08), 0};
+        piece->rotationZ = float(std::fmod(s.elapsed * 40, 360.0));
+    }
+    if (!s.ended && share >= 1) {
+        s.ended = true;
+        if (ViewNode* n = s.label.Get())
+            n->GetComponent<engine::TextView>()->text = "Reward earned";
+        if (s.events.earned) s.events.earned();
+        if (!showing_) return;  // the reward handler closed it
+    } else if (!s.ended) {
+        if (ViewNode* n = s.label.Get())
+            n->GetComponent<engine::TextView>()->text =
+                "Reward in " + Seconds(kVideoSeconds - s.elapsed) + " s";
+    }
+    if ((answer == "close" && s.elapsed >= 1) ||
+        (answer == "watch" && s.elapsed >= kVideoSeconds + 0.5))
+        CloseFullScreen();
+}
+
+void LocalAdNetwork::BuildConsentPage(bool manage) {
+    CloseScreen();
+    ViewNode* screen = BeginScreen(manage ? "ConsentOptions" : "Consent");
+    if (!screen) return;
+    AddImage(screen, "Dim", "", {0, 0}, winSize_)->color = kDim;
+    if (!manage) {
+        ViewNode* panel =
+            AddImage(screen, "Panel", "Images/popup_empty", {0, 0}, {580, 700})->node();
+        AddText(panel, "Title", consent_->privacyOptions ? "Privacy options" : "Your privacy",
+                {0, 270}, {460, 64}, 46, kGold, TextAnchor::MiddleCenter, true);
+        AddText(panel, "Message",
+                "VELMORA and its ad partners store and read information on this device to show "
+                "ads, measure them and improve our games. You can change your choice at any time "
+                "under Privacy Options.",
+                {0, 110}, {470, 220}, 28, kCream)
+            ->bestFit = false;
+        AddButton(panel, "ConsentButton", "Images/bt_blue_s", {0, -70}, {420, 76}, "Consent",
+                  [this] { AnswerConsent("consent"); });
+        AddButton(panel, "DoNotConsentButton", "Images/bt_gray", {0, -160}, {420, 76},
+                  "Do not consent", [this] { AnswerConsent("no_consent"); });
+        AddButton(panel, "ManageButton", "Images/bt_gray", {0, -250}, {420, 76}, "Manage options",
+                  [this] { BuildConsentPage(true); });
+        return;
+    }
+    const auto& purposes = Purposes();
+    const float rowStep = 104;
+    const Vec2 size{590, 330 + rowStep * float(purposes.size())};
+    ViewNode* panel = AddImage(screen, "Panel", "Images/popup_empty", {0, 0}, size)->node();
+    const float top = size.y / 2;
+    AddText(panel, "Title", "Manage options", {0, top - 70}, {460, 60}, 44, kGold,
+            TextAnchor::MiddleCenter, true);
+    for (size_t k = 0; k < purposes.size(); ++k) {
+        std::string name = "Purpose" + std::to_string(k);
+        float y = top - 160 - rowStep * float(k);
+        ViewNode* row =
+            AddImage(panel, name.c_str(), "Images/number_bg", {0, y}, {500, 90})->node();
+        AddText(row, "Name", purposes[k], {-50, 0}, {360, 70}, 26, kCream, TextAnchor::MiddleLeft)
+            ->bestFit = false;
+        bool on = consent_->purposes[k];
+        engine::ButtonView* sw =
+            AddButton(row, "Switch", on ? "Images/ad_switch_on" : "Images/ad_switch_off", {180, 0},
+                      {84, 44}, "", nullptr);
+        engine::ImageView* face = sw->node()->GetComponent<engine::ImageView>();
+        sw->AddListener([this, k, face] {
+            if (!consent_) return;
+            bool now = !consent_->purposes[k];
+            consent_->purposes[k] = now;
+            face->sprite =
+                engine::Resources::LoadSprite(now ? "Images/ad_switch_on" : "Images/ad_switch_off");
+        });
+    }
+    AddButton(panel, "ConfirmButton", "Images/bt_blue_s", {-125, -top + 70}, {230, 76}, "Confirm",
+              [this] { AnswerConsent("custom"); });
+    AddButton(panel, "BackButton", "Images/bt_gray", {125, -top + 70}, {230, 76}, "Back",
+              [this] { BuildConsentPage(false); });
+}
+
+}  // namespace velmora::ads
