@@ -1,11 +1,12 @@
 // velmora_shots DIR: pictures of the screens a scripted run cannot reach on its own (the review
 // request, the sign-in prompt, the leaderboard and achievements screens, the notification
-// permission prompt and settings page), drawn headless by the game's own code, for the docs and
-// for looking at.
+// permission prompt and settings page, the consent form and the full-screen ads), drawn headless
+// by the game's own code, for the docs and for looking at.
 #include <cstdio>
 #include <filesystem>
 
 #include "Assets/Scripts/GPGSIds.h"
+#include "Assets/Scripts/RewardedAdsScript.h"
 #include "Assets/Scripts/Utilities.h"
 #include "app/Scene.h"
 #include "platform/engine/ButtonView.h"
@@ -24,6 +25,10 @@ int main(int argc, char** argv) {
     o.dataDir = (std::filesystem::temp_directory_path() / "velmora-shots").string();
     std::filesystem::remove_all(o.dataDir);
     o.resources = engine::Resources::FindDefaultRoot(argv[0]);
+    // A first start in the consent region. Not headless for the scene, so the ads wait for the
+    // clicks below as they wait for a player in a window.
+    o.sim = {{"consent.region", "eea"}, {"ads.latency", "0.2"}};
+    o.headless = false;
     app::ApplyScreen(o);
     sdl::SdlPlatform platform(true);
     std::string error;
@@ -47,6 +52,36 @@ int main(int argc, char** argv) {
     // A first start asks for the notification permission over the game.
     shot("notifications-prompt.png");
     click("_overlay/Notifications/PermissionPrompt/Panel/DenyButton");
+    steps(40);
+    shot("ads-consent.png");
+    click("_overlay/Ads/Consent/Panel/ManageButton");
+    steps(2);
+    click("_overlay/Ads/ConsentOptions/Panel/Purpose1/Switch");
+    click("_overlay/Ads/ConsentOptions/Panel/Purpose2/Switch");
+    steps(1);
+    shot("ads-consent-options.png");
+    click("_overlay/Ads/ConsentOptions/Panel/ConfirmButton");
+    steps(60);
+    shot("ads-banner.png");
+
+    scene->game->ShowInterstitial([] {});
+    steps(90);
+    shot("ads-interstitial.png");
+    steps(300);
+    click("_overlay/Ads/Interstitial/Close");
+    steps(30);
+
+    // The reward button of the free-credits view carries one of these.
+    engine::ViewNode* holder = scene->canvas->AddChild(engine::ViewNode::Make("RewardHolder"));
+    auto* rewarded = holder->AddComponent<RewardedAdsScript>(scene->game->Platform().mobileAds,
+                                                             scene->game->Platform().videoAds);
+    rewarded->LoadAd();
+    steps(30);
+    rewarded->ShowAd([](bool) {});
+    steps(60 * 5);
+    shot("ads-rewarded.png");
+    click("_overlay/Ads/RewardedVideo/Close");
+    holder->Destroy();
     steps(2);
 
     scene->game->ShowReviewAlert(true);

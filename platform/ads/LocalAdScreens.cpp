@@ -123,7 +123,7 @@ void LocalAdNetwork::BuildFullScreen(FullScreenKind kind, const Creative& creati
         ViewNode* track =
             AddImage(screen, "Progress", "", {0, bottom + 60}, {win.x - 80, 16})->node();
         track->GetComponent<engine::ImageView>()->color = kTrack;
-        auto* bar = AddImage(track, "Bar", "", {0, 0}, {win.x - 80, 16});
+        auto* bar = AddImage(track, "Bar", "", {0, 0}, {win.x - 80, 14});
         bar->color = kGold;
         bar->type = engine::ImageType::Filled;
         bar->fillAmount = 0;
@@ -225,7 +225,7 @@ void LocalAdNetwork::BuildConsentPage(bool manage) {
     }
     const auto& purposes = Purposes();
     const float rowStep = 104;
-    const Vec2 size{590, 330 + rowStep * float(purposes.size())};
+    const Vec2 size{590, 300 + rowStep * float(purposes.size())};
     ViewNode* panel = AddImage(screen, "Panel", "Images/popup_empty", {0, 0}, size)->node();
     const float top = size.y / 2;
     AddText(panel, "Title", "Manage options", {0, top - 70}, {460, 60}, 44, kGold,

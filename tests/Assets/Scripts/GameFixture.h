@@ -85,6 +85,8 @@ class GameFixture : public ::testing::Test {
     velmora::Game* game = nullptr;
     engine::ViewNode* canvas = nullptr;
     velmora::GamePlatform platform;
+    // Runs before Game is attached (and wakes): the scene's wiring of components beside it.
+    std::function<void(engine::ViewNode* gameNode, velmora::Game& game)> beforeAttach;
 
     GameFixture() {
         engine::Resources::SetRoot(VELMORA_SOURCE_DIR "/resources");
@@ -115,6 +117,7 @@ class GameFixture : public ::testing::Test {
             canvas = loop.AddRoot(engine::ViewNode::Make("_canvas"));
             g->_canvas = canvas;
         }
+        if (beforeAttach) beforeAttach(gameNode, *g);
         game = gameNode->Attach(std::move(g));
         Step();
     }
