@@ -1,5 +1,6 @@
 // Every simulated service's --sim keys, in one list for the command line.
 #include "Options.h"
+#include "platform/ads/LocalAdNetwork.h"
 #include "platform/gameservices/LocalGameServices.h"
 #include "platform/notifications/LocalNotifications.h"
 
@@ -12,6 +13,8 @@ const std::vector<engine::SimKey>& AllSimKeys() {
         for (auto& k : LocalGameServices::SimKeys())
             all.push_back(k);
         for (auto& k : LocalNotifications::SimKeys())
+            all.push_back(k);
+        for (auto& k : ads::LocalAdOptions::SimKeys())
             all.push_back(k);
         return all;
     }();

@@ -38,37 +38,59 @@ bool ParseShare(const std::string& text, double& out) {
 
 }  // namespace
 
+const std::vector<engine::SimKey>& LocalAdOptions::SimKeys() {
+    static const std::vector<engine::SimKey> keys = {
+        {"consent.region", {"eea", "other"}, 0, 0, "where the player is (eea: the form asks)"},
+        {"consent.update", {"ok", "fail"}, 0, 0, "outcome of the consent information update"},
+        {"consent.form",
+         {"available", "none", "loadfail", "showfail"},
+         0,
+         0,
+         "the consent form in the region"},
+        {"ads.fill", {}, 0, 1, "share of ad loads that fill"},
+        // An hour is plenty; more would only be a typo that stalls every load.
+        {"ads.latency", {}, 0, 3600, "seconds from an ad load to its result"},
+        {"ads.show", {"ok", "fail"}, 0, 0, "outcome of showing a full-screen ad"},
+        {"ads.answer",
+         {"watch", "close"},
+         0,
+         0,
+         "what the player does with a full-screen ad when headless"},
+        {"videoads.init", {"ok", "fail"}, 0, 0, "outcome of starting the video-ad network"},
+        {"videoads.fill", {}, 0, 1, "share of video-ad loads that fill"},
+        {"videoads.result",
+         {"completed", "skipped", "failed"},
+         0,
+         0,
+         "what a video-ad show reports (completed: as watched)"},
+    };
+    return keys;
+}
+
 bool LocalAdOptions::IsKey(const std::string& key) {
-    return key.rfind("consent.", 0) == 0 || key.rfind("ads.", 0) == 0 ||
-           key.rfind("videoads.", 0) == 0;
+    for (auto& k : SimKeys())
+        if (k.name == key) return true;
+    return false;
 }
 
 bool LocalAdOptions::Set(const std::string& key, const std::string& value) {
-    auto oneOf = [&](std::initializer_list<const char*> words) {
-        for (const char* w : words)
-            if (value == w) return true;
-        return false;
-    };
+    const engine::SimKey* known = nullptr;
+    for (auto& k : SimKeys())
+        if (k.name == key) known = &k;
+    if (!known || !known->Check(value).empty()) return false;
     double number = 0;
-    if (key == "consent.region" && oneOf({"eea", "other"})) return region = value, true;
-    if (key == "consent.update" && oneOf({"ok", "fail"}))
-        return updateFails = value == "fail", true;
-    if (key == "consent.form" && oneOf({"available", "none", "loadfail", "showfail"}))
-        return form = value, true;
-    if (key == "ads.fill" && ParseShare(value, number) && number >= 0 && number <= 1)
-        return fill = number, true;
-    // A day is plenty; more would only be a typo that stalls every load.
-    if (key == "ads.latency" && ParseShare(value, number) && number >= 0 && number <= 86400)
-        return latency = number, true;
-    if (key == "ads.show" && oneOf({"ok", "fail"})) return showFails = value == "fail", true;
-    if (key == "ads.answer" && oneOf({"watch", "close"})) return answer = value, true;
-    if (key == "videoads.init" && oneOf({"ok", "fail"}))
-        return videoInitFails = value == "fail", true;
-    if (key == "videoads.fill" && ParseShare(value, number) && number >= 0 && number <= 1)
-        return videoFill = number, true;
-    if (key == "videoads.result" && oneOf({"completed", "skipped", "failed"}))
-        return videoResult = value, true;
-    return false;
+    ParseShare(value, number);
+    if (key == "consent.region") region = value;
+    if (key == "consent.update") updateFails = value == "fail";
+    if (key == "consent.form") form = value;
+    if (key == "ads.fill") fill = number;
+    if (key == "ads.latency") latency = number;
+    if (key == "ads.show") showFails = value == "fail";
+    if (key == "ads.answer") answer = value;
+    if (key == "videoads.init") videoInitFails = value == "fail";
+    if (key == "videoads.fill") videoFill = number;
+    if (key == "videoads.result") videoResult = value;
+    return true;
 }
 
 const std::vector<Creative>& LocalAdNetwork::HouseGames() {

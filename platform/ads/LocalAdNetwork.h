@@ -14,6 +14,7 @@
 
 #include "platform/engine/Math.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/SimKey.h"
 #include "platform/engine/ViewNode.h"
 
 namespace velmora {
@@ -35,9 +36,10 @@ struct LocalAdOptions {
     std::string videoResult = "completed";  // videoads.result=completed|skipped|failed
     uint64_t seed = 1;
 
-    // --sim keys consent.*, ads.* and videoads.*; false for an unknown key or a bad value, and
-    // the options stay as they were.
+    // The --sim keys consent.*, ads.* and videoads.*.
+    static const std::vector<engine::SimKey>& SimKeys();
     static bool IsKey(const std::string& key);
+    // False for an unknown key or a bad value; the options stay as they were.
     bool Set(const std::string& key, const std::string& value);
 };
 

@@ -1,0 +1,16 @@
+#!/bin/sh
+# The first banner's height lays the main screen out again: the tree dump after the first load
+# has the boxes where the layout puts them for that banner, and without fill the estimate stays.
+# usage: banner_relayout_run.sh VELMORA PYTHON CHECKER
+set -eu
+velmora=$1 python=$2 checker=$3
+work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-banner-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy BROWSER=true
+for fill in 1 0; do
+    # 0.8 s of load latency: 120 frames see the first banner in.
+    "$velmora" --headless --frames 120 --seed 5 --data-dir "$work/data$fill" \
+        --cache-dir "$work/cache" --sim ads.fill=$fill --sim ads.latency=0.8 \
+        --dump-tree "$work/tree$fill.json"
+    "$python" "$checker" "$work/tree$fill.json" "$fill"
+done
