@@ -26,6 +26,9 @@ struct IdleFrames : ::testing::Test {
         o.resources = VELMORA_SOURCE_DIR "/resources";
         o.seed = 7;
         o.utc = "2026-12-23T04:35:23Z";
+        // The banner's first load (and its relayout) lands in the first frames, before the
+        // screen settles; its next refresh is far beyond these runs.
+        o.sim["ads.latency"] = "0";
         ApplyScreen(o);
         platform = std::make_unique<velmora::sdl::SdlPlatform>(true);
         ASSERT_TRUE(platform->Init());
