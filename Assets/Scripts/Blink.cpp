@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ElementFactory.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/FrameLoop.h"
 
 namespace velmora {
 
@@ -35,7 +35,7 @@ void Blink::ResumeBlink() {
 void Blink::Update(float /*dt*/) {
     if (isPaused || !isBlinking) return;
     // The triangle wave of the clock, not of the start: every blink pulses in step.
-    double x = 2 * engine::Time::time;
+    double x = 2 * engine::FrameTime(node()).time;
     if (auto* c = Cover()) c->color.a = float(1 - std::fabs(std::fmod(x, 2.0) - 1));
 }
 

@@ -4,8 +4,8 @@
 
 #include "Game.h"
 #include "GoogleMobileAdsScript.h"
+#include "platform/engine/FrameLoop.h"
 #include "platform/engine/Screen.h"
-#include "platform/engine/Time.h"
 
 namespace velmora {
 
@@ -41,7 +41,7 @@ void Game::Awake() {
     SAFE_SIZE = {s.safeW * a, s.safeH * a};
     WIN_SIZE = {s.width * a, s.height * a};
     SAFE_POSITION = Vec2{s.safeX * a, s.safeY * a} - (WIN_SIZE - SAFE_SIZE) * 0.5f;
-    engine::Time::targetFrameRate = 60;
+    if (engine::FrameLoop* loop = node()->Loop()) loop->time.targetFrameRate = 60;
     BANNER_HEIGHT = std::max(100.0f, std::min(a * s.dpi * 90 / 160, WIN_SIZE.y * 0.15f));
     if (_adMob) _adMob->InitAds([this](float pixels) { OnBannerHeight(pixels); });
 

@@ -1,11 +1,15 @@
 #include "Component.h"
 
+#include "FrameLoop.h"
+
 namespace engine {
 
 Component::~Component() = default;
 
 void Component::StartRoutine(TimedRoutine routine) {
     routines_.push_back(std::move(routine));
+    FrameLoop* loop = node_ ? node_->Loop() : nullptr;
+    routines_.back().SetFrameClock(loop ? &loop->time.frameCount : nullptr);
     // Index, not reference: the routine may start further routines on this component.
     routines_.back().Resume();
 }

@@ -21,8 +21,12 @@ void ErrorLog(const std::string& message) {
     std::fprintf(stderr, "error: %s\n", message.c_str());
 }
 
-void SetLogSink(std::function<void(bool, const std::string&)> s) {
+void SetLogSink(LogSink s) {
     sink() = std::move(s);
+}
+
+const LogSink& CurrentLogSink() {
+    return sink();
 }
 
 }  // namespace engine

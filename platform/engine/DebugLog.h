@@ -8,6 +8,8 @@ namespace engine {
 
 void DebugLog(const std::string& message);
 void ErrorLog(const std::string& message);
-void SetLogSink(std::function<void(bool isError, const std::string&)> sink);
+using LogSink = std::function<void(bool isError, const std::string&)>;
+void SetLogSink(LogSink sink);  // an empty sink writes to stderr
+const LogSink& CurrentLogSink();
 
 }  // namespace engine

@@ -47,18 +47,40 @@ std::optional<Vec2> FrameLoop::Transform::Inverse(Vec2 p) const {
 }
 
 FrameLoop::FrameLoop() : overlay_(std::make_unique<ViewNode>("_overlay")) {
-    Time::Reset();
+    overlay_->loop_ = this;
 }
 
 FrameLoop::~FrameLoop() {
     roots_.clear();
     overlay_.reset();
-    ViewNode::FlushDestroyed();
+    FlushDestroyed();
 }
 
 ViewNode* FrameLoop::AddRoot(std::unique_ptr<ViewNode> root) {
+    root->loop_ = this;
     roots_.push_back(std::move(root));
     return roots_.back().get();
+}
+
+void FrameLoop::FlushDestroyed() {
+    // A destroy may destroy further nodes (a component's OnDestroy); loop until settled.
+    while (!pendingDestroy_.empty()) {
+        auto pending = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        for (auto& ref : pending)
+            if (ViewNode* n = ref.Get()) n->DestroyImmediate();
+    }
+    if (walkDepth_ == 0) graveyard_.clear();
+}
+
+void FrameLoop::EndWalk() {
+    if (--walkDepth_ == 0) graveyard_.clear();
+}
+
+const Time& FrameTime(const ViewNode* n) {
+    static const Time still;
+    FrameLoop* loop = n ? n->Loop() : nullptr;
+    return loop ? loop->time : still;
 }
 
 ViewNode* FrameLoop::FindRoot(std::string_view name) const {
@@ -118,10 +140,10 @@ void FrameLoop::HandleInput() {
 }
 
 void FrameLoop::Step(float dt) {
-    Time::frameCount += 1;
-    Time::deltaTime = dt;
-    Time::time += dt;
-    ViewNode::BeginWalk();
+    time.frameCount += 1;
+    time.deltaTime = dt;
+    time.time += dt;
+    BeginWalk();
     HandleInput();
 
     walk_.clear();
@@ -139,20 +161,20 @@ void FrameLoop::Step(float dt) {
         c->Update(dt);
     }
     for (Component* c : walk_)
-        if (alive(c)) c->TickRoutines(dt, Time::frameCount);
+        if (alive(c)) c->TickRoutines(dt, time.frameCount);
 
-    ViewNode::FlushDestroyed();
-    ViewNode::EndWalk();
+    FlushDestroyed();
+    EndWalk();
 }
 
 void FrameLoop::SetPaused(bool paused) {
-    ViewNode::BeginWalk();
+    BeginWalk();
     walk_.clear();
     for (auto& r : roots_)
         CollectComponents(r.get());
     for (Component* c : walk_)
         if (!c->destroyed_) c->OnApplicationPause(paused);
-    ViewNode::EndWalk();
+    EndWalk();
 }
 
 ViewNode* FrameLoop::HitNode(ViewNode* n, const Transform& parent, Vec2 p, bool clipped) const {

@@ -1,5 +1,6 @@
 // One frame: input events -> Update of every active component in tree order -> resumed routines
 // -> deferred destroys. Drawing is the backend's, after Step returns. Tests call Step by hand.
+// The loop owns its frame clock and its queue of deferred destroys.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "Math.h"
+#include "Time.h"
 #include "ViewNode.h"
 
 namespace engine {
@@ -31,6 +33,7 @@ class FrameLoop {
     ViewNode* FindRoot(std::string_view name) const;
 
     void Step(float dt);
+    Time time;
     // The application goes to the background (true) or returns (false).
     void SetPaused(bool paused);
 
@@ -61,7 +64,13 @@ class FrameLoop {
     };
 
   private:
+    friend class ViewNode;
     void HandleInput();
+    // Deletes what Destroy marked, until nothing more is marked.
+    void FlushDestroyed();
+    // A walk in progress keeps the memory of immediately destroyed nodes until it ends.
+    void BeginWalk() { ++walkDepth_; }
+    void EndWalk();
     void CollectComponents(ViewNode* n);
     ViewNode* HitNode(ViewNode* n, const Transform& parent, Vec2 p, bool clipped) const;
 
@@ -76,8 +85,14 @@ class FrameLoop {
     std::vector<Event> events_;
     std::vector<std::function<void()>> posted_;
     uint64_t inputsHandled_ = 0;
+    std::vector<NodeRef> pendingDestroy_;
+    std::vector<std::unique_ptr<ViewNode>> graveyard_;
+    int walkDepth_ = 0;
     NodeRef pressed_;
     NodeRef clickTarget_;
 };
+
+// The clock of the loop that holds n; a still clock for a node in no loop.
+const Time& FrameTime(const ViewNode* n);
 
 }  // namespace engine

@@ -23,4 +23,8 @@ void Random::SetShared(Random* r) {
     g_shared = r;
 }
 
+Random* Random::Installed() {
+    return g_shared;
+}
+
 }  // namespace engine

@@ -86,6 +86,7 @@ class Random {
     static Random& Shared();
     // Replaces the shared generator (not owned); nullptr restores the built-in one.
     static void SetShared(Random* r);
+    static Random* Installed();  // what SetShared put in, or nullptr
 
   private:
     Xoshiro256 gen_;

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <exception>
 
-#include "Time.h"
-
 namespace engine {
 
 namespace {
@@ -27,6 +25,10 @@ TimedRoutine& TimedRoutine::operator=(TimedRoutine&& o) noexcept {
 
 TimedRoutine::~TimedRoutine() {
     if (handle_) handle_.destroy();
+}
+
+void TimedRoutine::SetFrameClock(const long* frameCount) {
+    if (handle_) handle_.promise().frameClock = frameCount;
 }
 
 void TimedRoutine::Resume() {
@@ -61,20 +63,20 @@ void WaitSeconds::await_suspend(TimedRoutine::Handle h) const noexcept {
     auto& p = h.promise();
     p.wait = TimedRoutine::promise_type::Wait::Seconds;
     p.remaining = seconds;
-    p.startFrame = Time::frameCount;
+    p.startFrame = p.Frame();
 }
 
 void NextFrame::await_suspend(TimedRoutine::Handle h) const noexcept {
     auto& p = h.promise();
     p.wait = TimedRoutine::promise_type::Wait::Frame;
-    p.startFrame = Time::frameCount;
+    p.startFrame = p.Frame();
 }
 
 void WaitUntil::await_suspend(TimedRoutine::Handle h) const {
     auto& p = h.promise();
     p.wait = TimedRoutine::promise_type::Wait::Until;
     p.until = ready;
-    p.startFrame = Time::frameCount;
+    p.startFrame = p.Frame();
 }
 
 }  // namespace engine

@@ -16,7 +16,9 @@ class TimedRoutine {
         Wait wait = Wait::None;
         double remaining = 0;
         long startFrame = 0;  // frame in which the current wait began; it does not count
+        const long* frameClock = nullptr;  // the frame count of the loop it runs in
         std::function<bool()> until;
+        long Frame() const { return frameClock ? *frameClock : 0; }
 
         TimedRoutine get_return_object() {
             return TimedRoutine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -36,6 +38,8 @@ class TimedRoutine {
     ~TimedRoutine();
 
     bool Done() const { return !handle_ || handle_.done(); }
+    // The frame count its waits start from; the component that starts it hands over its loop's.
+    void SetFrameClock(const long* frameCount);
     // One step of the frame loop: true when the routine was resumed.
     bool Tick(double dt, long frame);
     void Resume();

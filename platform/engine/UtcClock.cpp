@@ -15,4 +15,8 @@ void UtcClock::SetCurrent(UtcClock* clock) {
     g_clock = clock;
 }
 
+UtcClock* UtcClock::Installed() {
+    return g_clock;
+}
+
 }  // namespace engine

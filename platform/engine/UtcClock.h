@@ -16,6 +16,7 @@ class UtcClock {
 
     static UtcClock& Current();
     static void SetCurrent(UtcClock* clock);  // not owned; nullptr restores the system clock
+    static UtcClock* Installed();             // what SetCurrent put in, or nullptr
 };
 
 class SystemUtcClock : public UtcClock {

@@ -4,13 +4,9 @@
 #include <cassert>
 #include <cmath>
 
-namespace engine {
+#include "FrameLoop.h"
 
-namespace {
-int g_walkDepth = 0;
-std::vector<NodeRef> g_pendingDestroy;
-std::vector<std::unique_ptr<ViewNode>> g_graveyard;
-}  // namespace
+namespace engine {
 
 NodeRef::NodeRef(ViewNode* node) {
     if (node && !node->IsDestroyed()) alive_ = node->self_;
@@ -123,43 +119,34 @@ void ViewNode::MarkDestroyed() {
         child->MarkDestroyed();
 }
 
+FrameLoop* ViewNode::Loop() const {
+    const ViewNode* n = this;
+    while (n->parent_)
+        n = n->parent_;
+    return n->loop_;
+}
+
 void ViewNode::Destroy() {
     if (destroyed_ || destroyPending_) return;
+    FrameLoop* loop = Loop();
+    if (!loop) return DestroyImmediate();  // no frame will end for a tree outside every loop
     destroyPending_ = true;
-    g_pendingDestroy.emplace_back(this);
+    loop->pendingDestroy_.emplace_back(this);
 }
 
 void ViewNode::DestroyImmediate() {
     if (destroyed_) return;
+    FrameLoop* loop = Loop();
     std::unique_ptr<ViewNode> me = Detach();
     MarkDestroyed();
     // While the tree is walked the memory stays until the frame's end; nodes without a parent are
     // owned elsewhere (a caller's unique_ptr) and only marked.
     if (me) {
-        if (g_walkDepth > 0)
-            g_graveyard.push_back(std::move(me));
+        if (loop && loop->walkDepth_ > 0)
+            loop->graveyard_.push_back(std::move(me));
         else
             me.reset();
     }
-}
-
-void ViewNode::FlushDestroyed() {
-    // A destroy may destroy further nodes (a component's OnDestroy); loop until settled.
-    while (!g_pendingDestroy.empty()) {
-        auto pending = std::move(g_pendingDestroy);
-        g_pendingDestroy.clear();
-        for (auto& ref : pending)
-            if (ViewNode* n = ref.Get()) n->DestroyImmediate();
-    }
-    if (g_walkDepth == 0) g_graveyard.clear();
-}
-
-void ViewNode::BeginWalk() {
-    ++g_walkDepth;
-}
-
-void ViewNode::EndWalk() {
-    if (--g_walkDepth == 0) g_graveyard.clear();
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class FrameLoop;
 class ViewNode;
 
 // A weak reference to a node: Get() is null once the node is destroyed.
@@ -96,14 +97,12 @@ class ViewNode {
     void DestroyImmediate();
     bool IsDestroyed() const { return destroyed_; }
 
-    // Called by the frame loop at the end of each frame.
-    static void FlushDestroyed();
-    // The loop marks the frame's walk so that immediate destroys keep memory until the end.
-    static void BeginWalk();
-    static void EndWalk();
+    // The frame loop whose tree holds this node, or null.
+    FrameLoop* Loop() const;
 
   private:
     friend class NodeRef;
+    friend class FrameLoop;
     void AttachComponent(std::unique_ptr<Component> c);
     void MarkDestroyed();
 
@@ -114,6 +113,7 @@ class ViewNode {
     std::shared_ptr<ViewNode*> self_;
     bool destroyed_ = false;
     bool destroyPending_ = false;
+    FrameLoop* loop_ = nullptr;  // set on the roots of a loop only
 };
 
 }  // namespace engine

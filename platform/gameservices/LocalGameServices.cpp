@@ -5,10 +5,10 @@
 #include <system_error>
 
 #include "platform/engine/Component.h"
-#include "platform/engine/DebugLog.h"
-#include "platform/engine/Time.h"
-#include "platform/engine/UtcClock.h"
 #include "platform/engine/DateTimeText.h"
+#include "platform/engine/DebugLog.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/UtcClock.h"
 
 namespace velmora {
 
@@ -90,14 +90,15 @@ engine::ViewNode* LocalGameServices::EnsureNode() {
 }
 
 void LocalGameServices::Later(std::function<void()> work) {
-    pending_.push_back({engine::Time::frameCount, std::move(work)});
+    pending_.push_back({engine::FrameTime(node_.Get()).frameCount, std::move(work)});
     if (engine::ViewNode* n = EnsureNode()) n->active = true;
 }
 
 void LocalGameServices::Tick() {
     std::vector<Pending> due, waiting;
+    const long frame = engine::FrameTime(node_.Get()).frameCount;
     for (auto& p : pending_)
-        (p.frame < engine::Time::frameCount ? due : waiting).push_back(std::move(p));
+        (p.frame < frame ? due : waiting).push_back(std::move(p));
     pending_ = std::move(waiting);
     for (auto& p : due)
         p.work();

@@ -2,7 +2,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/DebugLog.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/FrameLoop.h"
 #include "platform/engine/UtcClock.h"
 
 namespace velmora {
@@ -144,7 +144,7 @@ bool LocalNotifications::HasPermission(const std::string& permission) {
 std::unique_ptr<PermissionRequest> LocalNotifications::RequestPermission() {
     auto state = std::make_shared<RequestState>();
     state->status = std::make_shared<PermissionStatus>(PermissionStatus::RequestPending);
-    state->madeInFrame = engine::Time::frameCount;
+    state->madeInFrame = engine::FrameTime(setup_.overlay).frameCount;
     auto request = std::make_unique<LocalRequest>(state->status);
     const std::string& a = options_.permissionAnswer;
     if (a == "pending") return request;  // never answered
@@ -178,7 +178,7 @@ void LocalNotifications::Tick() {
     // A request answered by --sim is answered on a later frame, as a real prompt would be.
     std::vector<std::shared_ptr<RequestState>> still;
     for (auto& s : waiting_) {
-        if (s->madeInFrame >= engine::Time::frameCount) {
+        if (s->madeInFrame >= engine::FrameTime(setup_.overlay).frameCount) {
             still.push_back(s);
             continue;
         }

@@ -227,7 +227,7 @@ bool SdlPlatform::Render(const engine::FrameLoop& loop) {
     drawnSignature_ = signature;
     drawnInputs_ = loop.InputsHandled();
     ++framesDrawn_;
-    draw_->Draw(loop, box, engine::Time::time);
+    draw_->Draw(loop, box, loop.time.time);
     if (!window_) return true;
     SDL_RenderPresent(renderer_);
     presented_ = true;
@@ -242,7 +242,7 @@ void SdlPlatform::JudgeVsync(bool presentedBefore) {
     Uint64 now = SDL_GetPerformanceCounter(), last = lastPresent_;
     lastPresent_ = now;
     if (!vsynced_ || timedPresents_ >= kPresentsJudged || !presentedBefore || !last) return;
-    double frame = 1.0 / std::max(1, engine::Time::targetFrameRate);
+    double frame = 1.0 / std::max(1, TargetFrameRate());
     if (double(now - last) / double(SDL_GetPerformanceFrequency()) < 0.75 * frame) ++fastPresents_;
     if (++timedPresents_ == kPresentsJudged && fastPresents_ * 2 > timedPresents_) vsynced_ = false;
 }
@@ -252,7 +252,7 @@ Image SdlPlatform::Capture() const {
     if (!renderer_ || !lastLoop_) return {};
     const engine::Screen& screen = engine::Screen::Current();
     Letterbox box = Box();
-    draw_->Draw(*lastLoop_, box, engine::Time::time);
+    draw_->Draw(*lastLoop_, box, lastLoop_->time.time);
     SDL_Rect area{int(std::lround(box.x)), int(std::lround(box.y)), box.Width(screen),
                   box.Height(screen)};
     SDL_Surface* read =
@@ -279,7 +279,7 @@ bool SdlPlatform::Screenshot(const std::string& path) const {
 }
 
 float SdlPlatform::FrameDelta() {
-    float frame = 1.f / std::max(1, engine::Time::targetFrameRate);
+    float frame = 1.f / std::max(1, TargetFrameRate());
     if (options_.headless) return frame;
     Uint64 freq = SDL_GetPerformanceFrequency(), now = SDL_GetPerformanceCounter();
     Uint64 frameTicks = Uint64(double(freq) * frame);

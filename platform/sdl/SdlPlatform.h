@@ -70,7 +70,7 @@ class SdlPlatform {
     // Seconds since the previous call, capped at 0.1 (the first call gives one frame). It first
     // waits out the rest of the frame unless the last frame was presented with a vsync that
     // holds (measured: a driver may claim vsync and not wait). Headless runs always give exactly
-    // 1 / engine::Time::targetFrameRate, at once.
+    // 1 / the loop's target frame rate, at once.
     float FrameDelta();
     // Whether presenting waits for the display, as measured so far.
     bool VsyncHolds() const { return vsynced_; }
@@ -112,6 +112,10 @@ class SdlPlatform {
     unsigned long long drawnSignature_ = 0, drawnInputs_ = 0;
     size_t framesDrawn_ = 0;
     const engine::FrameLoop* lastLoop_ = nullptr;
+    // The drawn loop's (the game sets it); the default before the first frame.
+    int TargetFrameRate() const {
+        return lastLoop_ ? lastLoop_->time.targetFrameRate : engine::Time{}.targetFrameRate;
+    }
 };
 
 }  // namespace velmora::sdl

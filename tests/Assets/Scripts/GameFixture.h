@@ -7,11 +7,12 @@
 
 #include "Assets/Scripts/Game.h"
 #include "platform/engine/AudioChannel.h"
+#include "platform/engine/DateTimeText.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/Services.h"
 #include "platform/engine/UtcClock.h"
-#include "platform/engine/DateTimeText.h"
 #include "platform/store/MemoryPreferenceStore.h"
 #include "platform/web/UrlOpener.h"
 
@@ -81,27 +82,17 @@ class GameFixture : public ::testing::Test {
     ScriptedRandom random{1234};
     RecordingAudio audio;
     RecordingOpener opener;
+    engine::ScopedServices services{{.screen = engine::Screen{},
+                                     .clock = &clock,
+                                     .random = &random,
+                                     .audio = &audio,
+                                     .resourceRoot = VELMORA_SOURCE_DIR "/resources"}};
     engine::FrameLoop loop;
     velmora::Game* game = nullptr;
     engine::ViewNode* canvas = nullptr;
-    velmora::GamePlatform platform;
+    velmora::GamePlatform platform{.prefs = &prefs, .urlOpener = &opener};
     // Runs before Game is attached (and wakes): the scene's wiring of components beside it.
     std::function<void(engine::ViewNode* gameNode, velmora::Game& game)> beforeAttach;
-
-    GameFixture() {
-        engine::Resources::SetRoot(VELMORA_SOURCE_DIR "/resources");
-        engine::Screen::Current() = engine::Screen{};
-        engine::UtcClock::SetCurrent(&clock);
-        engine::Random::SetShared(&random);
-        engine::AudioDevice::SetCurrent(&audio);
-        platform.prefs = &prefs;
-        platform.urlOpener = &opener;
-    }
-    ~GameFixture() override {
-        engine::UtcClock::SetCurrent(nullptr);
-        engine::Random::SetShared(nullptr);
-        engine::AudioDevice::SetCurrent(nullptr);
-    }
 
     // Builds the scene; withView puts the main screen on a canvas. Runs the first frame.
     void StartGame(bool withView = true) {

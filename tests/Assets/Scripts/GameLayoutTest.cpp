@@ -81,9 +81,9 @@ TEST_F(Layout, SafePositionIsTheSafeAreaCentreSeenFromTheScreenCentre) {
 }
 
 TEST_F(Layout, CreationSetsTheFrameRateAndTwoSilentChannels) {
-    engine::Time::targetFrameRate = 30;
+    loop.time.targetFrameRate = 30;
     StartGame(false);
-    EXPECT_EQ(engine::Time::targetFrameRate, 60);
+    EXPECT_EQ(loop.time.targetFrameRate, 60);
     ASSERT_NE(game->audioSource, nullptr);
     ASSERT_NE(game->reelSource, nullptr);
     EXPECT_NE(game->audioSource, game->reelSource);

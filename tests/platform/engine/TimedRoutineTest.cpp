@@ -11,16 +11,16 @@ struct Recorder : Component {
     std::vector<long> resumedAt;
     TimedRoutine WaitThenMark(double s) {
         co_await WaitSeconds{s};
-        resumedAt.push_back(Time::frameCount);
+        resumedAt.push_back(FrameTime(node()).frameCount);
     }
     TimedRoutine TwoFrames() {
         co_await NextFrame{};
-        resumedAt.push_back(Time::frameCount);
+        resumedAt.push_back(FrameTime(node()).frameCount);
         co_await NextFrame{};
-        resumedAt.push_back(Time::frameCount);
+        resumedAt.push_back(FrameTime(node()).frameCount);
     }
     void Update(float) override {
-        if (startInUpdate && Time::frameCount == 5) StartRoutine(WaitThenMark(0));
+        if (startInUpdate && FrameTime(node()).frameCount == 5) StartRoutine(WaitThenMark(0));
     }
     bool startInUpdate = false;
 };
