@@ -6,7 +6,7 @@
 namespace velmora {
 
 namespace {
-void ShowSignedIn(GameServices* services, std::function<void()> show) {
+void ShowSignedIn(GameServices* services, const std::function<void()>& show) {
     if (!services) return;
     if (services->IsAuthenticated()) return show();
     services->Authenticate(true, [show](SignInStatus status) {

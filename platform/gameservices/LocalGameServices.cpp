@@ -53,7 +53,7 @@ bool LocalGameServices::SetSimOption(Options& options, const std::string& key,
     return false;
 }
 
-LocalGameServices::LocalGameServices(std::string dataDir, engine::ViewNode* overlay,
+LocalGameServices::LocalGameServices(const std::string& dataDir, engine::ViewNode* overlay,
                                      engine::Vec2 winSize, std::vector<Achievement> achievements,
                                      Leaderboard leaderboard, Options options)
     : profilePath_(dataDir + "/" + kProfileFile),

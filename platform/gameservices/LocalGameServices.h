@@ -42,7 +42,7 @@ class LocalGameServices : public GameServices {
     static constexpr const char* kProfileFile = "gameservices.txt";
 
     // overlay: the frame loop's overlay root; winSize: the screen in layout units.
-    LocalGameServices(std::string dataDir, engine::ViewNode* overlay, engine::Vec2 winSize,
+    LocalGameServices(const std::string& dataDir, engine::ViewNode* overlay, engine::Vec2 winSize,
                       std::vector<Achievement> achievements, Leaderboard leaderboard,
                       Options options = {});
     ~LocalGameServices() override;
