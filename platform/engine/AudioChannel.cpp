@@ -4,7 +4,7 @@
 #include <fstream>
 #include <vector>
 
-#include "Time.h"
+#include "FrameLoop.h"
 
 namespace engine {
 
@@ -15,9 +15,9 @@ AudioDevice* g_device = nullptr;
 long g_shotFrame = -1;
 std::vector<ClipPtr> g_shots;
 
-bool FirstShotThisFrame(const ClipPtr& clip) {
-    if (Time::frameCount != g_shotFrame) {
-        g_shotFrame = Time::frameCount;
+bool FirstShotThisFrame(const ClipPtr& clip, long frame) {
+    if (frame != g_shotFrame) {
+        g_shotFrame = frame;
         g_shots.clear();
     }
     for (const ClipPtr& c : g_shots)
@@ -78,7 +78,8 @@ void AudioChannel::PlayDelayed(float seconds) {
 }
 
 void AudioChannel::PlayOneShot(const ClipPtr& shot, float volume) {
-    if (shot && g_device && FirstShotThisFrame(shot)) g_device->PlayOneShot(*shot, volume);
+    if (shot && g_device && FirstShotThisFrame(shot, FrameTime(node()).frameCount))
+        g_device->PlayOneShot(*shot, volume);
 }
 
 void AudioChannel::Stop() {
