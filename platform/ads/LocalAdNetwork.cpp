@@ -8,7 +8,6 @@
 #include "platform/engine/DebugLog.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Screen.h"
-#include "platform/engine/Time.h"
 #include "platform/web/UrlOpener.h"
 #include "velmora/Settings.h"
 
@@ -142,15 +141,16 @@ LocalAdNetwork::~LocalAdNetwork() {
 }
 
 void LocalAdNetwork::After(double seconds, std::function<void()> work) {
-    pending_.push_back({now_ + std::max(0.0, seconds), engine::Time::frameCount, std::move(work)});
+    long frame = engine::FrameTime(overlay_.Get()).frameCount;
+    pending_.push_back({now_ + std::max(0.0, seconds), frame, std::move(work)});
 }
 
 void LocalAdNetwork::Tick(float dt) {
     now_ += dt;
     std::vector<Pending> due, waiting;
+    const long frame = engine::FrameTime(overlay_.Get()).frameCount;
     for (auto& p : pending_)
-        (p.frame < engine::Time::frameCount && p.due <= now_ + 1e-9 ? due : waiting)
-            .push_back(std::move(p));
+        (p.frame < frame && p.due <= now_ + 1e-9 ? due : waiting).push_back(std::move(p));
     pending_ = std::move(waiting);
     for (auto& p : due)
         p.work();
