@@ -40,6 +40,23 @@ engine::TextView* AddCounter(ViewNode* plate, const char* unlit, const std::stri
           {0, 40});
     return lit->GetComponent<engine::TextView>();
 }
+// On screens wider or taller than the machine the cabinet runs on beside it and above it, so no
+// wallpaper shows around the art; the machine and everything on it keep their places.
+void AddCabinet(ViewNode* machine, Vec2 win, float w, float M, float T) {
+    float side = (win.x - w) / 2;
+    if (side > 0)
+        for (float dir : {-1.f, 1.f})
+            Place(machine,
+                  Game::CreateImage("Wing", "Images/bg_wing", {side + 1, M}, kWhite,
+                                    ImageType::Sliced),
+                  {dir * (w + side) / 2, 0});
+    float above = win.y / 2 - T;
+    if (above > 0)
+        Place(
+            machine,
+            Game::CreateImage("Crown", "Images/bg_top", {win.x, above}, kWhite, ImageType::Sliced),
+            {0, M / 2 + above / 2});
+}
 }  // namespace
 
 void Game::InitGameView() {
@@ -55,8 +72,10 @@ void Game::InitGameView() {
     int half = bg ? bg->height / 2 : 568;
     float T = P + float(half);
     float M = H / 2 + P + float(half);
-    Place(gameView, CreateImage("Machine", bg, Vec2{w, M}, kWhite, ImageType::Sliced),
-          {0, M / 2 - H / 2});
+    ViewNode* machine =
+        Place(gameView, CreateImage("Machine", bg, Vec2{w, M}, kWhite, ImageType::Sliced),
+              {0, M / 2 - H / 2});
+    AddCabinet(machine, WIN_SIZE, w, M, T);
 
     Place(gameView,
           CreateButton(

@@ -131,7 +131,8 @@ void LocalGameServices::BuildLeaderboard(const Leaderboard& board) {
         AddText(star, "Position", "1", {0, -2}, {60, 40}, 30, kDeepRed);
         AddText(row, "Player", profile_.playerName, {-40, 22}, {200, 40}, 30, kCream,
                 TextAnchor::MiddleLeft);
-        AddText(row, "Score", GroupDigits(best->second), {30, -22}, {190, 44}, 36, kGold,
+        // Flush with the row's inner right edge (the row is 470 wide, its frame 24).
+        AddText(row, "Score", GroupDigits(best->second), {116, -22}, {190, 44}, 36, kGold,
                 TextAnchor::MiddleRight, true);
         AddText(panel, "Rank", "Rank 1 of 1", {0, -110}, {440, 40}, 30, kCream);
     }

@@ -27,12 +27,48 @@ for name in font.getGlyphOrder():
     hmtx[name] = (round(adv * FX), round(lsb * FX))
 font["hhea"].advanceWidthMax = round(font["hhea"].advanceWidthMax * FX)
 font["OS/2"].xAvgCharWidth = round(font["OS/2"].xAvgCharWidth * FX)
-# The counters place their digits 5 units above the plate's centre at size 45; a line box centred
-# 0.11 em above the digits lowers them by that much, so they sit centred on the plate.
-ASCENT, DESCENT = 1422, -200
+# The counters place their digits 5 units above the plate's centre at size 45. The digits are
+# lowered to 0.8 of their height so that they sit inside the plate's gold frame with room to
+# spare, and the line box is centred 0.111 em above them, which puts them on the plate's centre.
+FY = 0.8
+for name in font.getGlyphOrder():
+    g = glyf[name]
+    if g.numberOfContours > 0 and not g.isComposite():
+        pen = TTGlyphPen(glyph_set)
+        glyph_set[name].draw(TransformPen(pen, (1, 0, 0, FY, 0, 0)))
+        glyf[name] = pen.glyph()
+# Digits (and the blank "!") a little further apart, so that "888,888,888" is as wide as the
+# credit counter's 210 units at size 45 and a right-aligned counter looks centred in its plate.
+DIGIT_ADVANCE = 474
+for name in ["exclam"] + ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight",
+                          "nine"]:
+    adv, lsb = hmtx[name]
+    hmtx[name] = (DIGIT_ADVANCE, lsb + (DIGIT_ADVANCE - adv) // 2)
+# DSEG has no comma, so the grouping of the counters came from the fallback font and hung below
+# the plates. This one is a segment-style mark on the baseline with a short tail below it.
+COMMA_ADVANCE = 200
+pen = TTGlyphPen(None)
+pen.moveTo((55, 100))
+pen.lineTo((145, 100))
+pen.lineTo((145, 10))
+pen.lineTo((85, -80))
+pen.lineTo((45, -80))
+pen.lineTo((85, 0))
+pen.lineTo((55, 0))
+pen.closePath()
+order = font.getGlyphOrder() + ["comma"]
+font.setGlyphOrder(order)
+glyf.glyphOrder = order
+glyf["comma"] = pen.glyph()
+hmtx["comma"] = (COMMA_ADVANCE, 45)
+for table in font["cmap"].tables:
+    if table.isUnicode():
+        table.cmap[ord(",")] = "comma"
+ASCENT, DESCENT = 1322, -300
 font["hhea"].ascent, font["hhea"].descent = ASCENT, DESCENT
 font["OS/2"].sTypoAscender, font["OS/2"].sTypoDescender = ASCENT, DESCENT
 font["OS/2"].usWinAscent, font["OS/2"].usWinDescent = ASCENT, -DESCENT
+font["maxp"].numGlyphs = len(font.getGlyphOrder())
 for rec in font["name"].names:
     text = rec.toUnicode()
     if "DSEG" in text:

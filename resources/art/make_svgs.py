@@ -118,7 +118,7 @@ def art_bg():
     b.append(f'<rect width="{W}" height="{H}" fill="url(#bodyH)"/>')
     # top cap (calm, settings button sits at the right)
     b.append('<rect x="0" y="0" width="640" height="92" fill="url(#capV)"/>')
-    b.append('<rect x="0" y="86" width="640" height="8" fill="url(#gold)"/>')
+    b.append('<rect x="4" y="86" width="632" height="8" fill="url(#gold)"/>')
     # central crest on the cap
     b.append('<path d="M236,88 Q240,40 320,30 Q400,40 404,88 Z" fill="#3a0207" stroke="url(#gold)" stroke-width="4"/>')
     b.append('<path d="M262,88 Q268,54 320,48 Q372,54 378,88" fill="none" stroke="#c98a0b" stroke-width="1.5" opacity="0.8"/>')
@@ -183,7 +183,7 @@ def art_bg():
         b.append(sparkle(x, y, r, 0.9))
     # marquee bottom trim (ends above y=500 so the body band below is uniform)
     b.append('<rect x="0" y="476" width="640" height="6" fill="#1b0003"/>')
-    b.append('<rect x="0" y="480" width="640" height="14" fill="url(#gold)"/>')
+    b.append('<rect x="4" y="480" width="632" height="14" fill="url(#gold)"/>')
     b.append('<rect x="0" y="494" width="640" height="3" fill="#2a0004" opacity="0.8"/>')
     # side rails, full height
     for x in (4, 620):
@@ -193,11 +193,53 @@ def art_bg():
         b.append(f'<rect x="{x}" y="94" width="1.5" height="{H - 94}" fill="#ffd94f" opacity="0.55"/>')
     # base (bottom 150): gold trim, then dark kick plate
     b.append('<rect x="0" y="988" width="640" height="148" fill="url(#baseV)"/>')
-    b.append('<rect x="0" y="986" width="640" height="7" fill="url(#gold)"/>')
-    b.append('<rect x="0" y="1126" width="640" height="10" fill="url(#gold)"/>')
+    b.append('<rect x="4" y="986" width="632" height="7" fill="url(#gold)"/>')
+    b.append('<rect x="4" y="1126" width="632" height="10" fill="url(#gold)"/>')
     for x in (4, 620):
         b.append(f'<rect x="{x}" y="986" width="16" height="150" fill="url(#goldH)"/>')
     svg("bg", W, H, "\n".join(b), defs)
+
+
+def art_bg_wing():
+    """The cabinet beside the machine on screens wider than it: horizontally uniform, with the
+    machine's bands at the same heights, so that drawn sliced like "bg" (top 500, bottom 150) and
+    as high, its rails run on from the machine's."""
+    W, H = 64, 1136
+    defs = """
+<linearGradient id="capV" x1="0" y1="0" x2="0" y2="1">
+  <stop offset="0" stop-color="#1e0003"/><stop offset="1" stop-color="#4a0309"/></linearGradient>
+<linearGradient id="wingV" x1="0" y1="0" x2="0" y2="1">
+  <stop offset="0" stop-color="#3a0309"/><stop offset="0.5" stop-color="#2c0004"/>
+  <stop offset="1" stop-color="#3a0309"/></linearGradient>
+<linearGradient id="baseV" x1="0" y1="0" x2="0" y2="1">
+  <stop offset="0" stop-color="#3a0207"/><stop offset="1" stop-color="#160002"/></linearGradient>
+"""
+    b = [f'<rect width="{W}" height="{H}" fill="#2c0004"/>',
+         f'<rect y="94" width="{W}" height="382" fill="url(#wingV)"/>',
+         f'<rect width="{W}" height="92" fill="url(#capV)"/>',
+         f'<rect y="86" width="{W}" height="8" fill="url(#gold)"/>',
+         f'<rect y="476" width="{W}" height="6" fill="#1b0003"/>',
+         f'<rect y="480" width="{W}" height="14" fill="url(#gold)"/>',
+         f'<rect y="494" width="{W}" height="3" fill="#2a0004" opacity="0.8"/>',
+         f'<rect y="988" width="{W}" height="148" fill="url(#baseV)"/>',
+         f'<rect y="986" width="{W}" height="7" fill="url(#gold)"/>',
+         f'<rect y="1126" width="{W}" height="10" fill="url(#gold)"/>']
+    svg("bg_wing", W, H, "\n".join(b), defs)
+
+
+def art_bg_top():
+    """The cabinet's crown above the machine on screens taller than it: dark lacquer ending in a
+    gold rail on the machine's top edge; drawn sliced, only its upper part stretches."""
+    W, H = 64, 128
+    defs = """
+<linearGradient id="crownV" x1="0" y1="0" x2="0" y2="1">
+  <stop offset="0" stop-color="#120002"/><stop offset="1" stop-color="#2a0206"/></linearGradient>
+"""
+    b = [f'<rect width="{W}" height="{H}" fill="url(#crownV)"/>',
+         f'<rect y="112" width="{W}" height="2" fill="#4a0309"/>',
+         f'<rect y="114" width="{W}" height="10" fill="url(#gold)"/>',
+         f'<rect y="124" width="{W}" height="4" fill="#1b0003"/>']
+    svg("bg_top", W, H, "\n".join(b), defs)
 
 
 def art_pattern():
@@ -310,10 +352,21 @@ def art_line_0():
   <stop offset="0" stop-color="#ff8080"/><stop offset="0.5" stop-color="#e00010"/><stop offset="1" stop-color="#7a0008"/></linearGradient>
 <filter id="lg" x="-5%" y="-100%" width="110%" height="300%"><feGaussianBlur stdDeviation="1.5"/></filter>
 """
-    b = ['<rect x="14" y="10" width="582" height="4" fill="#ff4030" opacity="0.55" filter="url(#lg)"/>',
+    # The line is faint across the middle of each reel window (10..200, 210..400, 410..600), so a
+    # symbol's lettering on the payline stays readable; it is solid in the gutters and at the ends.
+    stops = ['<stop offset="0" stop-color="#fff"/>']
+    for x0 in (10, 210, 410):
+        for x, o in ((x0 + 30, 1), (x0 + 65, 0.18), (x0 + 125, 0.18), (x0 + 160, 1)):
+            stops.append(f'<stop offset="{x / 610:.4f}" stop-color="#fff" stop-opacity="{o}"/>')
+    stops.append('<stop offset="1" stop-color="#fff"/>')
+    defs += ('<linearGradient id="fadeH" x1="0" y1="0" x2="1" y2="0">' + "".join(stops) +
+             '</linearGradient><mask id="fade" maskUnits="userSpaceOnUse" x="0" y="0" width="610" height="24">'
+             '<rect width="610" height="24" fill="url(#fadeH)"/></mask>')
+    b = ['<g mask="url(#fade)">',
+         '<rect x="14" y="10" width="582" height="4" fill="#ff4030" opacity="0.55" filter="url(#lg)"/>',
          '<rect x="14" y="10.25" width="582" height="3.5" fill="url(#lineV)"/>',
          '<rect x="14" y="9.5" width="582" height="0.9" fill="#ffd94f"/>',
-         '<rect x="14" y="13.6" width="582" height="0.9" fill="#c98a0b"/>']
+         '<rect x="14" y="13.6" width="582" height="0.9" fill="#c98a0b"/>', '</g>']
     # arrow markers pointing inwards at both ends
     b.append('<path d="M1,2 L19,12 L1,22 Z" fill="#e00010" stroke="url(#gold)" stroke-width="2" stroke-linejoin="round"/>')
     b.append('<path d="M609,2 L591,12 L609,22 Z" fill="#e00010" stroke="url(#gold)" stroke-width="2" stroke-linejoin="round"/>')
@@ -724,8 +777,7 @@ def art_icons():
     svg("icon_cherry", 90, 90, "\n".join(b), CHERRY_DEFS)
     b = [f'<path d="{star_path(23, 24.5, 22, 9.5)}" fill="#5a3000" opacity="0.6"/>',
          f'<path d="{star_path(23, 23.5, 21.5, 9.5)}" fill="url(#goldText)" stroke="#8a5200" stroke-width="1.4" stroke-linejoin="round"/>',
-         f'<path d="{star_path(23, 23.5, 12, 5.2)}" fill="#fff6c0" opacity="0.45"/>',
-         '<circle cx="17" cy="15" r="2.5" fill="#fff" opacity="0.9"/>']
+         f'<path d="{star_path(23, 23.5, 12, 5.2)}" fill="#fff6c0" opacity="0.45"/>']
     svg("star", 46, 46, "\n".join(b))
     # small notification icon: white seven silhouette on transparent
     b = [f'<g transform="translate(24,24) scale(0.56) translate(-76,-40.5)"><path d="{SEVEN}" fill="#ffffff" stroke="#ffffff" stroke-width="3" stroke-linejoin="round"/></g>']
