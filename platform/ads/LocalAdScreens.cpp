@@ -121,7 +121,7 @@ void LocalAdNetwork::BuildFullScreen(FullScreenKind kind, const Creative& creati
         // The "video": the game's piece drifts over the art while the bar fills.
         showing_->piece = AddImage(screen, "Piece", "Images/star", {0, 0}, {120, 120})->node();
         ViewNode* track =
-            AddImage(screen, "Progress", "", {0, bottom + 60}, {win.x - 80, 16})->node();
+            AddImage(screen, "Progress", "", {0, bottom + 24}, {win.x - 80, 14})->node();
         track->GetComponent<engine::ImageView>()->color = kTrack;
         auto* bar = AddImage(track, "Bar", "", {0, 0}, {win.x - 80, 14});
         bar->color = kGold;
@@ -130,15 +130,16 @@ void LocalAdNetwork::BuildFullScreen(FullScreenKind kind, const Creative& creati
         showing_->bar = bar->node();
         showing_->label =
             AddText(screen, "Remaining", "Reward in " + Seconds(kVideoSeconds) + " s",
-                    {0, bottom + 110}, {460, 48}, 34, kCream, TextAnchor::MiddleCenter, true)
+                    {0, top - 34}, {360, 44}, 30, kCream, TextAnchor::MiddleCenter, true)
                 ->node();
         showing_->corner = AddButton(screen, "Close", "Images/bt_close", {right - 50, top - 50},
                                      {64, 64}, "", [this] { CloseFullScreen(); })
                                ->node();
     } else {
+        // A rounded plate from the machine's counters holds the seconds left.
         ViewNode* dial =
-            AddImage(screen, "Countdown", "", {right - 50, top - 50}, {64, 64})->node();
-        dial->GetComponent<engine::ImageView>()->color = kDim;
+            AddImage(screen, "Countdown", "Images/number_bg", {right - 50, top - 50}, {64, 64})
+                ->node();
         showing_->label = AddText(dial, "Seconds", Seconds(kInterstitialCountdown), {0, 2},
                                   {56, 50}, 36, kCream, TextAnchor::MiddleCenter, true)
                               ->node();
