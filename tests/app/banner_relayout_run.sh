@@ -1,6 +1,8 @@
 #!/bin/sh
 # The first banner's height lays the main screen out again: the tree dump after the first load
 # has the boxes where the layout puts them for that banner, and without fill the estimate stays.
+# A seed and a --sim set repeat a run: two runs with half the loads filled dump the same tree
+# (a few banner refreshes in, where other seeds differ).
 # usage: banner_relayout_run.sh VELMORA PYTHON CHECKER
 set -eu
 velmora=$1 python=$2 checker=$3
@@ -14,3 +16,9 @@ for fill in 1 0; do
         --dump-tree "$work/tree$fill.json"
     "$python" "$checker" "$work/tree$fill.json" "$fill"
 done
+for run in a b; do
+    "$velmora" --headless --frames 12000 --seed 11 --utc 2026-12-23T10:00:00Z --data-dir "$work/half$run" \
+        --cache-dir "$work/cache" --sim ads.fill=0.5 --sim ads.latency=0.3 \
+        --sim videoads.fill=0.5 --dump-tree "$work/half$run.json"
+done
+cmp -s "$work/halfa.json" "$work/halfb.json" || { echo "FAIL: one seed, two runs" >&2; exit 1; }
