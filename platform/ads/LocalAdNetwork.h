@@ -85,7 +85,6 @@ class LocalAdNetwork {
 
     // A strip node under "AdBanner"; the caller owns its content and destroys it.
     engine::ViewNode* AddBannerStrip(const std::string& name);
-    engine::ViewNode* BannerLayer() const { return bannerLayer_.Get(); }
 
     enum class FullScreenKind { Interstitial, Video };
     struct FullScreenEvents {
@@ -106,11 +105,9 @@ class LocalAdNetwork {
                          std::function<void(const ConsentAnswer&)> answered);
 
     bool ScreenBusy() const { return screen_.Get() != nullptr; }
-    engine::ViewNode* OpenScreen() const { return screen_.Get(); }
     void OpenLink(const std::string& link);
 
   private:
-    struct Player;
     void Tick(float dt);
     engine::ViewNode* BeginScreen(const char* name);
     void CloseScreen();

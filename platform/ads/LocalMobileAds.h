@@ -41,13 +41,7 @@ class LocalMobileAds : public MobileAds {
     void LoadRewardedAd(const std::string& adUnitId, const AdRequest& request,
                         LoadCompletion<RewardedAd> done) override;
 
-    // What the game handed over, for tests and the debug log.
-    const ConsentRequestParameters& LastConsentParameters() const { return parameters_; }
-    const RequestConfiguration& Configuration() const { return configuration_; }
-    bool EventsOnMainThread() const { return mainThread_; }
     int InitializeCount() const { return initializeCount_; }
-    const ConsentRecord& Record() const { return record_; }
-    LocalAdNetwork& Network() { return network_; }
 
   private:
     friend class LocalConsentForm;
@@ -56,6 +50,8 @@ class LocalMobileAds : public MobileAds {
     LocalAdNetwork& network_;
     std::string recordPath_;
     ConsentRecord record_;
+    // Kept as the phone's SDK keeps them; the local network serves every device alike (its
+    // region comes from the options, not from the debug geography).
     ConsentRequestParameters parameters_;
     RequestConfiguration configuration_;
     bool formAvailable_ = false, mainThread_ = false;

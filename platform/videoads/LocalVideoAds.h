@@ -21,8 +21,6 @@ class LocalVideoAds : public VideoAds {
     void Load(const std::string& placementId, LoadListener* listener) override;
     void Show(const std::string& placementId, ShowListener* listener) override;
 
-    const std::string& GameId() const { return gameId_; }
-    bool TestMode() const { return testMode_; }
     bool IsReady(const std::string& placementId) const { return ready_.count(placementId) > 0; }
 
   private:
