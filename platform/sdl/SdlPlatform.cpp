@@ -14,6 +14,7 @@
 #include "DisplayWatch.h"
 #include "SdlAudioDevice.h"
 #include "SdlRenderer.h"
+#include "WindowRenderer.h"
 #include "platform/engine/DrawSignature.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
@@ -88,12 +89,7 @@ bool SdlPlatform::Init() {
             return false;
         }
         WatchDisplay(window_);
-        Uint32 flags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-        renderer_ = SDL_CreateRenderer(window_, -1, flags);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        SDL_RendererInfo info{};
-        if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
-            vsynced_ = info.flags & SDL_RENDERER_PRESENTVSYNC;
+        renderer_ = CreateWindowRenderer(window_, options_.vsync, vsynced_);
         if (options_.audio) {
             audio_ = SdlAudioDevice::Open();
             if (audio_) engine::AudioDevice::SetCurrent(audio_.get());
