@@ -1,7 +1,8 @@
 // The video bonus's ad: asks both networks for a rewarded ad, shows the one that is ready (the
 // advertising SDK's first) and reports once whether the reward was earned. It lives on the
 // reward button of one opening of the free-credits view and dies with it; results that arrive
-// later are dropped.
+// later are dropped. The view makes it with the SDKs of Game::Platform():
+//   button->AddComponent<RewardedAdsScript>(platform.mobileAds, platform.videoAds)->LoadAd()
 #pragma once
 
 #include <functional>

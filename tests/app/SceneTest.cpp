@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Assets/Scripts/GoogleMobileAdsScript.h"
+#include "Assets/Scripts/VideoAdsScript.h"
 #include "app/Scene.h"
 #include "platform/engine/Screen.h"
 #include "tests/platform/store/TempDir.h"
@@ -61,6 +63,24 @@ TEST_F(SceneFixture, KeysGoToTheDialogInFrontOfTheMachine) {
     EXPECT_FALSE(scene->game->isSpinning);
     EXPECT_EQ(scene->game->_credit, 300);
     EXPECT_FALSE(closed);  // the key landed on the backdrop, not on the dialog's button
+}
+
+// The ad components stand beside Game on its node, started by creation and start-up; the
+// free-credits view finds both SDKs through the game's platform.
+TEST_F(SceneFixture, TheAdComponentsStandBesideTheGameAndAreStarted) {
+    velmora::Game& game = *scene->game;
+    ASSERT_NE(game._adMob, nullptr);
+    ASSERT_NE(game._videoAds, nullptr);
+    EXPECT_EQ(game._adMob->node(), game.node());
+    EXPECT_EQ(game._videoAds->node(), game.node());
+    EXPECT_EQ(game.Platform().mobileAds, scene->mobileAds.get());
+    EXPECT_EQ(game.Platform().videoAds, scene->videoAds.get());
+    EXPECT_TRUE(game._adMob->_callback_init) << "InitAds ran; no banner has loaded yet";
+    EXPECT_TRUE(game._videoAds->_isAutoLoad) << "InitializeAds(true) ran";
+    Frames(200);
+    EXPECT_FALSE(game._adMob->_callback_init);
+    EXPECT_NE(game._adMob->bannerView, nullptr);
+    EXPECT_TRUE(game._videoAds->IsLoaded());
 }
 
 TEST(SceneOptions, UtcTakesWholeSecondsOrAFractionOfUpToSevenDigits) {
