@@ -165,7 +165,10 @@ bool LocalAdNetwork::Fills(double rate) {
 
 const Creative& LocalAdNetwork::NextCreative() {
     const auto& games = HouseGames();
-    const Creative& c = games[nextCreative_ % games.size()];
+    // The game just seen full-screen is not offered again straight away.
+    if (games[nextCreative_].id == lastFullScreen_)
+        nextCreative_ = (nextCreative_ + 1) % games.size();
+    const Creative& c = games[nextCreative_];
     nextCreative_ = (nextCreative_ + 1) % games.size();
     return c;
 }
@@ -216,6 +219,7 @@ void LocalAdNetwork::CloseScreen() {
 bool LocalAdNetwork::ShowFullScreen(FullScreenKind kind, const Creative& creative,
                                     FullScreenEvents events) {
     if (screen_) return false;
+    lastFullScreen_ = creative.id;
     showing_ = std::make_unique<Showing>();
     showing_->kind = kind;
     showing_->creative = creative;

@@ -125,6 +125,7 @@ class LocalAdNetwork {
     float unitsPerPixel_ = 1, pixelsPerDp_ = 1;
     int screenW_ = 0, screenH_ = 0;
     size_t nextCreative_ = 0;
+    std::string lastFullScreen_;
 
     engine::NodeRef bannerLayer_, screenLayer_, screen_;
     double now_ = 0;
