@@ -211,6 +211,8 @@ void Describe(CLI::App& app, Options& o) {
         o.credit = *n;
         return std::string();
     });
+    AddWhole(*simulate, "--threads", "machines played at once, one a thread (default: every core)",
+             o.threads, 1, 1024);
     AddChecked(*simulate, "--bet", "N", "1, 2 or 3 (default 1)", [&o](auto& v) {
         auto n = ParseWhole(v, 1, 3);
         if (!n) return std::string("takes 1, 2 or 3");

@@ -30,6 +30,7 @@ struct Options {
     long long spins = -1;
     std::optional<long long> credit;
     std::optional<int> bet;
+    int threads = 0;  // simulate: 0 takes every core
     bool help = false, version = false;
     std::string helpText;  // with help: the text of the command asked about
 };

@@ -1,6 +1,8 @@
 // velmora: wires the command line to the game or to one of its tools.
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <thread>
 
 #include "Options.h"
 #include "Run.h"
@@ -29,6 +31,8 @@ int main(int argc, char** argv) {
         q.credit = o.credit.value_or(q.credit);
         q.bet = o.bet.value_or(q.bet);
         q.seed = o.seed.value_or(q.seed);
+        q.threads =
+            o.threads > 0 ? o.threads : int(std::max(1u, std::thread::hardware_concurrency()));
         PrintSimulation(std::cout, Simulate(q));
         return 0;
     }

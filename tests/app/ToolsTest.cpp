@@ -49,6 +49,29 @@ TEST(Simulate, SameSeedSameSession) {
     EXPECT_EQ(a.finalCredit, b.finalCredit);
 }
 
+TEST(Simulate, ASeedAndAThreadCountAlwaysGiveTheSameTotals) {
+    // Each machine draws from its own stream of the seed, so the split over threads is fixed.
+    for (int threads : {1, 3, 8}) {
+        SimRequest q{.spins = 40001, .credit = 1'000'000, .bet = 2, .seed = 11, .threads = threads};
+        SimResult a = Simulate(q), b = Simulate(q);
+        EXPECT_EQ(a.spins, 40001) << threads;
+        EXPECT_EQ(a.machines, threads);
+        EXPECT_EQ(a.totalWon, b.totalWon) << threads;
+        EXPECT_EQ(a.hits, b.hits) << threads;
+        EXPECT_EQ(a.lucky, b.lucky) << threads;
+        EXPECT_EQ(a.finalCredit, b.finalCredit) << threads;
+        EXPECT_EQ(a.finalCredit, threads * 1'000'000LL - a.totalBet + a.totalWon);
+    }
+    // Machine 0 plays the seed's own stream; the others play streams of their own.
+    std::vector<velmora::machine::Settlement> one, first;
+    Simulate({.spins = 1000, .credit = 1'000'000, .seed = 11}, &one);
+    Simulate({.spins = 2000, .credit = 1'000'000, .seed = 11, .threads = 2}, &first);
+    EXPECT_EQ(one, first);
+    SimResult two = Simulate({.spins = 2000, .credit = 1'000'000, .seed = 11, .threads = 2});
+    SimResult solo = Simulate({.spins = 1000, .credit = 1'000'000, .seed = 11});
+    EXPECT_NE(two.totalWon, 2 * solo.totalWon);
+}
+
 TEST(Options, BadWordsGiveAClearErrorNamingTheOption) {
     struct Case {
         std::vector<const char*> words;
