@@ -24,12 +24,12 @@ namespace engine {
 
 // What to install; what is left empty stays as it is (and is still put back at the end).
 struct Services {
-    std::optional<Screen> screen;
+    std::optional<Screen> screen = std::nullopt;
     UtcClock* clock = nullptr;  // not owned, as with every pointer here
     Random* random = nullptr;
     AudioDevice* audio = nullptr;
-    std::optional<std::string> resourceRoot;
-    std::optional<LogSink> logSink;
+    std::optional<std::string> resourceRoot = std::nullopt;
+    std::optional<LogSink> logSink = std::nullopt;
 };
 
 class ScopedServices {
