@@ -43,6 +43,7 @@ class UrlOpener;
 class Reel;
 class Effect;
 class Number;
+struct FreeCreditsRecord;
 
 using engine::Color;
 using engine::NodeRef;
@@ -171,8 +172,27 @@ class Game : public engine::Component, public ElementFactory {
     // --- the main screen ---
     void InitGameView();
     void OnFreeCredits();
-    void ShowFreeCredits() {}  // the free-credits view comes with the bonus timers
-    void ShowInfo() {}         // the info view comes with the ads and notifications
+    void ShowFreeCredits();
+    void ShowInfo();
+    // Adds credits granted outside a spin, stores them and shows them at once. A win still
+    // counting up is cut short, and the spin waiting for that count ends here.
+    void GrantCredits(int64_t amount);
+
+    // --- STAND-IN: the ad and notification calls the views make, until those components are in
+    // the game. Each becomes the real call; tests set them. ---
+    struct Standin {
+        std::function<void(std::function<void()>)> showInterstitial = [](auto then) {
+            if (then) then();
+        };
+        std::function<bool()> isConsentFormAvailable = [] { return false; };
+        std::function<void()> showPrivacyOptionsForm = [] {};
+        std::function<bool()> isNotificationPermitted = [] { return false; };
+        std::function<void()> openNotificationSettings = [] {};
+        std::function<void(int, int64_t, const std::string&, const std::string&)> sendNotification =
+            [](int, int64_t, const std::string&, const std::string&) {};
+        std::function<bool()> isRewardedLoaded = [] { return false; };
+        std::function<void(std::function<void(bool)>)> showRewarded = [](auto) {};
+    } standin;
 
     // --- dialogs ---
     void ShowAlert(const std::string& title, const std::string& body, const std::string& ok,
@@ -209,6 +229,12 @@ class Game : public engine::Component, public ElementFactory {
     const GamePlatform& Platform() const { return platform_; }
 
   private:
+    void CollectBonus(FreeCreditsRecord& r, bool isDailyBonus);
+    void CollectHourly(FreeCreditsRecord& r) { CollectBonus(r, false); }
+    void CollectDaily(FreeCreditsRecord& r) { CollectBonus(r, true); }
+    void OnRewardButton(FreeCreditsRecord& r);
+    std::function<void(bool)> MakeRewardResult(FreeCreditsRecord& r);
+    void CloseFreeCredits(FreeCreditsRecord& r);
     void LoadState();
     void SilentSignIn();
     GamePlatform platform_;

@@ -59,7 +59,8 @@ void Dump(const ViewNode& n, std::ostringstream& o, int depth) {
         o << ", \"text\": {\"text\": \"" << JsonEscape(txt->text) << "\", \"font\": \""
           << JsonEscape(txt->font ? txt->font->path : "") << "\", \"size\": " << txt->fontSize
           << ", \"color\": " << ColorJson(txt->color) << ", \"align\": \""
-          << AnchorName(txt->alignment) << "\"}";
+          << AnchorName(txt->alignment) << "\"" << (txt->enabled ? "" : ", \"enabled\": false")
+          << "}";
     }
     if (auto* btn = n.GetComponent<ButtonView>())
         o << ", \"button\": {\"interactable\": " << (btn->Interactable() ? "true" : "false") << "}";
