@@ -1,13 +1,12 @@
 // velmora_shots DIR: pictures of the screens a scripted run cannot reach on its own (the review
-// request, the sign-in prompt, the leaderboard and achievements screens, the notification
-// permission prompt and settings page, the consent form and the full-screen ads), drawn headless
-// by the game's own code, for the docs and for looking at.
+// request, the sign-in prompt, a leaderboard with a score on it, the notification permission
+// prompt, the consent form and the full-screen ads), drawn headless by the game's own code, for
+// the docs and for looking at.
 #include <cstdio>
 #include <filesystem>
 
 #include "Assets/Scripts/GPGSIds.h"
 #include "Assets/Scripts/RewardedAdsScript.h"
-#include "Assets/Scripts/Utilities.h"
 #include "app/Scene.h"
 #include "platform/engine/ButtonView.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -97,20 +96,10 @@ int main(int argc, char** argv) {
     click("_overlay/GameServices/SignIn/Panel/SignInButton");
     steps(3);
     services.ReportScore(12340, GPGSIds::leaderboard_total_wins, [](bool) {});
-    services.ReportProgress(GPGSIds::achievement_triple_seven, 100, [](bool) {});
-    services.ReportProgress(GPGSIds::achievement_three_single_bar, 100, [](bool) {});
     steps(2);
     services.ShowLeaderboard(GPGSIds::leaderboard_total_wins);
     steps(2);
     shot("services-leaderboard.png");
-    services.ShowAchievements();
-    steps(2);
-    shot("services-achievements.png");
-    click("_overlay/GameServices/Achievements/Panel/Close");
-    steps(2);
-    Utilities::OpenNotificationSettings();
-    steps(2);
-    shot("notifications-settings.png");
     std::filesystem::remove_all(o.dataDir);
     return 0;
 }

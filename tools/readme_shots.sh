@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Makes the README's pictures of the info view, the achievements screen it opens and the
+# free-credits view from scripted headless runs of the game itself.
+# usage: tools/readme_shots.sh [BUILD_DIR] [OUTPUT_DIR]   (defaults: build, docs)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build} out=${2:-docs}
+velmora=$build/app/velmora
+work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-shots-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy BROWSER=true
+mkdir -p "$out"
+run() {  # name frames script-lines... : a first start at a fixed time
+    local name=$1 frames=$2
+    shift 2
+    printf '%s\n' "$@" >"$work/$name.txt"
+    "$velmora" --headless --frames "$frames" --seed 3 --utc 2026-12-23T20:00:00Z \
+        --data-dir "$work/$name" --cache-dir "$work/cache" --script "$work/$name.txt" "${SIM[@]}"
+}
+
+SIM=()
+run info 20 "5 click _canvas/GameView/#1" "19 screenshot $out/info-view.png"
+
+# A player with two achievements, as the local game services keep them beside the saved game.
+settings=$build/generated/velmora/Settings.h
+id() { sed -n "s/.*$1 = \"\\(.*\\)\";/\\1/p" "$settings"; }
+mkdir -p "$work/achievements"
+printf 'velmora-gameservices 1\nsigned_in=true\nplayer=Player\nunlocked.%s=2026-12-20T18:02:11.0000000Z\nunlocked.%s=2026-12-22T21:40:05.0000000Z\n' \
+    "$(id kAchTripleSeven)" "$(id kAchThreeSingleBar)" >"$work/achievements/gameservices.txt"
+run achievements 40 "5 click _canvas/GameView/#1" "10 click _canvas/InfoView/Popup/AchievementButton" \
+    "39 screenshot $out/services-achievements.png"
+
+run free-countdown 100 "5 click _canvas/GameView/Button Box/#4" "99 screenshot $out/free-credits-countdown.png"
+run free-bonus 100 "5 click _canvas/GameView/Button Box/#4" "10 clock +700" \
+    "99 screenshot $out/free-credits-bonus.png"
+echo "pictures in $out"
