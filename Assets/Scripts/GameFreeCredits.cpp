@@ -69,7 +69,7 @@ void ShowBonusState(FreeCreditsRecord::Bonus& b, bool available) {
 }  // namespace
 
 void Game::GrantCredits(int64_t amount) {
-    _credit += amount;
+    _credit = engine::SaturatingAdd(_credit, amount);
     platform_.prefs->SetLong("Credit", _credit);
     if (creditNumber) {
         // A win counting up is already in _credit; the spin waiting for its end must still end.
@@ -201,10 +201,13 @@ void Game::CollectBonus(FreeCreditsRecord& r, bool isDailyBonus) {
     engine::UtcTime& next = isDailyBonus ? daily : hourly;
     engine::UtcTime now = engine::UtcClock::Current().Now();
     next = now + (isDailyBonus ? std::chrono::nanoseconds(24h) : std::chrono::nanoseconds(1h));
-    // The time moves first: a kill before the credit is stored loses one grant, never doubles it.
-    PreferenceStore& prefs = *platform_.prefs;
-    prefs.SetString(isDailyBonus ? "daily" : "hourly", FormatUtc(next));
-    GrantCredits(isDailyBonus ? DAILY_REWARD : HOURLY_REWARD);
+    {
+        // One commit: a kill in between could neither grant twice nor lose the time's move.
+        PreferenceStore& prefs = *platform_.prefs;
+        PreferenceStore::Batch batch(prefs);
+        prefs.SetString(isDailyBonus ? "daily" : "hourly", FormatUtc(next));
+        GrantCredits(isDailyBonus ? DAILY_REWARD : HOURLY_REWARD);
+    }
     int64_t seconds =
         std::chrono::floor<std::chrono::seconds>(next - engine::UtcClock::Current().Now()).count();
     // STAND-IN: the calendar's rows 101 and 102.

@@ -236,8 +236,9 @@ TEST_F(FreeCredits, NodesInTheirOrderWithContentSizeColourAndPlace) {
         } else {
             EXPECT_EQ(SpritePath(n), want.content);
             EXPECT_EQ(n->GetComponent<ImageView>()->color, want.color);
-            if (want.size.x > 0)
+            if (want.size.x > 0) {
                 EXPECT_EQ(n->GetComponent<ImageView>()->type, engine::ImageType::Sliced);
+            }
             auto sprite = n->GetComponent<ImageView>()->sprite;
             ASSERT_TRUE(sprite);
             Vec2 own{float(sprite->width), float(sprite->height)};
@@ -250,7 +251,9 @@ TEST_F(FreeCredits, NodesInTheirOrderWithContentSizeColourAndPlace) {
         }
         auto* outline = n->GetComponent<engine::Outline>();
         EXPECT_EQ(outline != nullptr, want.outline.a > 0);
-        if (outline) EXPECT_EQ(outline->effectColor, want.outline);
+        if (outline) {
+            EXPECT_EQ(outline->effectColor, want.outline);
+        }
     }
     EXPECT_NE(Button("Hourly")->FindChild("HourlyTimer")->GetComponent<velmora::Timer>(), nullptr);
     EXPECT_NE(Button("Daily")->FindChild("DailyTimer")->GetComponent<velmora::Timer>(), nullptr);
@@ -351,6 +354,7 @@ TEST_F(FreeCredits, CollectingGrantsStoresTheNewTimeFirstAndSchedulesItsNotice) 
         Step(3);
         int64_t before = game->_credit;
         audio.played.clear(), calls.clear(), prefs.writes.clear();
+        prefs.commits = 0;
         UtcTime tapped = clock.Now();
         moving.moving = true;
         Click(Button(c.bonus));
@@ -362,6 +366,7 @@ TEST_F(FreeCredits, CollectingGrantsStoresTheNewTimeFirstAndSchedulesItsNotice) 
         EXPECT_LT(next, tapped + c.next + 1ms);
         EXPECT_EQ(prefs.GetString(c.key, ""), velmora::FormatUtc(next));
         EXPECT_EQ(prefs.writes, (std::vector<std::string>{c.key, "Credit"}));
+        EXPECT_EQ(prefs.commits, 1);  // the time and the grant stand or fall together
         // Read a moment after the new time was set: just under the full span.
         int64_t delay = std::chrono::seconds(c.next).count() - 1;
         EXPECT_EQ(calls, (std::vector<std::string>{"notify:" + std::to_string(c.notice) + ":" +

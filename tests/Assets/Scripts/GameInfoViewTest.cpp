@@ -238,8 +238,12 @@ TEST_F(InfoView, SmallButtonsAreBuiltOnlyWhenUsefulAndStayWhileOpen) {
         ViewNode* notifications = Popup()->FindChild("Notifications");
         EXPECT_EQ(privacy != nullptr, c.privacy);
         EXPECT_EQ(notifications != nullptr, c.notifications);
-        if (notifications) EXPECT_EQ(notifications->localPosition, (Vec3{-135, -435, 0}));
-        if (privacy) EXPECT_EQ(privacy->localPosition, (Vec3{140, -435, 0}));
+        if (notifications) {
+            EXPECT_EQ(notifications->localPosition, (Vec3{-135, -435, 0}));
+        }
+        if (privacy) {
+            EXPECT_EQ(privacy->localPosition, (Vec3{140, -435, 0}));
+        }
         // Granting the permission meanwhile leaves the button where it is.
         permitted = !permitted, consentForm = !consentForm;
         Step(2);
