@@ -18,6 +18,7 @@ namespace velmora {
 using namespace std::chrono_literals;
 
 const char* const Game::PROJECT_ID = settings::kProjectId;
+const char* const Game::PROJECT_VERSION = settings::kVersion;
 const char* const Game::APP_ID = settings::kAppId;
 const char* const Game::CROSS_URL = settings::kCrossUrl;
 const char* const Game::REVIEW_URL = settings::kReviewUrl;

@@ -69,6 +69,7 @@ class Game : public engine::Component, public ElementFactory {
     static constexpr const char* NUMBER_FONT = "Fonts/Digital-7MonoA";
     static constexpr const char* DEVELOPER_URL = "market://search?q=pub:Quillmere";
     static const char* const PROJECT_ID;
+    static const char* const PROJECT_VERSION;  // the build's version, shown in the info view
     static const char* const APP_ID;
     static const char* const CROSS_URL;
     static const char* const REVIEW_URL;

@@ -9,7 +9,7 @@
 #include "platform/engine/ButtonView.h"
 #include "platform/engine/Outline.h"
 #include "platform/engine/Random.h"
-#include "platform/store/DateTimeText.h"
+#include "platform/engine/DateTimeText.h"
 #include "platform/store/PreferenceStore.h"
 
 namespace velmora {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/FrameLoop.h"
-#include "platform/store/DateTimeText.h"
+#include "platform/engine/DateTimeText.h"
 
 using engine::UtcTime;
 using engine::ViewNode;
