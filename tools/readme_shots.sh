@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes the README's pictures of the info view, the achievements screen it opens and the
-# free-credits view from scripted headless runs of the game itself.
+# Makes the README's pictures of the info view, the achievements screen and the notification
+# settings it opens, and the free-credits view, from scripted headless runs of the game itself.
 # usage: tools/readme_shots.sh [BUILD_DIR] [OUTPUT_DIR]   (defaults: build, docs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,8 +18,11 @@ run() {  # name frames script-lines... : a first start at a fixed time
         --data-dir "$work/$name" --cache-dir "$work/cache" --script "$work/$name.txt" "${SIM[@]}"
 }
 
-SIM=()
+# The first start's permission prompt is answered "Don't allow", so the view offers the settings.
+SIM=(--sim notifications.permission=deny)
 run info 20 "5 click _canvas/GameView/#1" "19 screenshot $out/info-view.png"
+run settings 30 "5 click _canvas/GameView/#1" "10 click _canvas/InfoView/Popup/Notifications" \
+    "29 screenshot $out/notifications-settings.png"
 
 # A player with two achievements, as the local game services keep them beside the saved game.
 settings=$build/generated/velmora/Settings.h

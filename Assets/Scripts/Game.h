@@ -179,18 +179,14 @@ class Game : public engine::Component, public ElementFactory {
     // counting up is cut short, and the spin waiting for that count ends here.
     void GrantCredits(int64_t amount);
 
-    // --- STAND-IN: the ad and notification calls the views make, until those components are in
-    // the game. Each becomes the real call; tests set them. ---
+    // --- STAND-IN: the ad calls the views make, until the ad components are in the game. Each
+    // becomes the real call; tests set them. ---
     struct Standin {
         std::function<void(std::function<void()>)> showInterstitial = [](auto then) {
             if (then) then();
         };
         std::function<bool()> isConsentFormAvailable = [] { return false; };
         std::function<void()> showPrivacyOptionsForm = [] {};
-        std::function<bool()> isNotificationPermitted = [] { return false; };
-        std::function<void()> openNotificationSettings = [] {};
-        std::function<void(int, int64_t, const std::string&, const std::string&)> sendNotification =
-            [](int, int64_t, const std::string&, const std::string&) {};
         std::function<bool()> isRewardedLoaded = [] { return false; };
         std::function<void(std::function<void(bool)>)> showRewarded = [](auto) {};
     } standin;
@@ -224,6 +220,10 @@ class Game : public engine::Component, public ElementFactory {
                           const std::string& message);
     void SendNotification(int id, int64_t delaySecond, const std::string& title,
                           const std::string& message);
+    // The calendar's bonus notice 101 (hourly) or 102 (daily), due at `hourly` or `daily`.
+    void SendBonusNotification(int id);
+    // Whether the player lets the game post notifications.
+    bool IsNotificationPermitted() const;
 
     static std::string FormatN0(int64_t v) { return velmora::FormatN0(v); }
 

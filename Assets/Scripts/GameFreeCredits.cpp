@@ -6,10 +6,11 @@
 #include "Game.h"
 #include "Number.h"
 #include "Timer.h"
+#include "Utilities.h"
 #include "platform/engine/ButtonView.h"
+#include "platform/engine/DateTimeText.h"
 #include "platform/engine/Outline.h"
 #include "platform/engine/Random.h"
-#include "platform/engine/DateTimeText.h"
 #include "platform/store/PreferenceStore.h"
 
 namespace velmora {
@@ -26,7 +27,6 @@ constexpr Color kBlack{0, 0, 0, 1};
 constexpr Color kTimerGrey{0.75f, 0.75f, 0.75f, 1};
 constexpr Color kTimerOutline{100 / 255.f, 90 / 255.f, 90 / 255.f, 0.3f};
 constexpr const char* kSpanFormat = "hh\\:mm\\:ss";
-constexpr const char* kNoticeBody = "💎Tap to Play VELMORA!!";
 
 ViewNode* Place(ViewNode* parent, std::unique_ptr<ViewNode> node, Vec2 at) {
     ViewNode* n = parent->AddChild(std::move(node));
@@ -208,13 +208,7 @@ void Game::CollectBonus(FreeCreditsRecord& r, bool isDailyBonus) {
         prefs.SetString(isDailyBonus ? "daily" : "hourly", FormatUtc(next));
         GrantCredits(isDailyBonus ? DAILY_REWARD : HOURLY_REWARD);
     }
-    int64_t seconds =
-        std::chrono::floor<std::chrono::seconds>(next - engine::UtcClock::Current().Now()).count();
-    // STAND-IN: the calendar's rows 101 and 102.
-    standin.sendNotification(isDailyBonus ? 102 : 101, seconds,
-                             isDailyBonus ? "\u2666\uFE0EDaily Free Credits🎁 are now available!"
-                                          : "\u2666\uFE0EHourly Free Credits🎁 are now available!",
-                             kNoticeBody);
+    SendBonusNotification(isDailyBonus ? 102 : 101);
     if (r.popup) r.credits->SetNumberWithAnimation(_credit, nullptr);
     known = false;
     FreeCreditsRecord::Bonus& b = isDailyBonus ? r.daily : r.hourly;
@@ -262,14 +256,14 @@ void Game::CloseFreeCredits(FreeCreditsRecord& r) {
         NodeRef view = r.view;
         r.afterInterstitial = [this, view] {
             bool prompt = (!isDaily || !isHourly) && engine::Random::Shared().Range(0, 99) <= 32 &&
-                          !standin.isNotificationPermitted();
+                          !IsNotificationPermitted();
             if (prompt)
                 ShowConfirm(
                     "Free Credits Alarm",
                     "You can get notified when the next Free Credits are available.", "CLOSE",
                     "TURN ON",
                     [this](bool on) {
-                        if (on) standin.openNotificationSettings();
+                        if (on) Utilities::OpenNotificationSettings();
                     },
                     "Images/icon_alarm");
             if (ViewNode* v = view.Get()) v->Destroy();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Game.h"
+#include "Utilities.h"
 #include "platform/engine/Outline.h"
 #include "platform/engine/Random.h"
 #include "platform/web/UrlOpener.h"
@@ -144,13 +145,13 @@ void Game::ShowInfo() {
                                   {140, -435});
         ButtonLabel(privacy, "Privacy Options Label", "Privacy Options", 30, {240, 50}, {0, 3});
     }
-    if (!standin.isNotificationPermitted()) {
+    if (!IsNotificationPermitted()) {
         ViewNode* notifications = Place(popup,
                                         CreateButton(
                                             "Notifications", "Images/bt_gray", {240, 50},
                                             [this] {
                                                 PlaySound(buttonSound, 0);
-                                                standin.openNotificationSettings();
+                                                Utilities::OpenNotificationSettings();
                                             },
                                             "", ""),
                                         {-135, -435});

@@ -111,12 +111,20 @@ void Game::SendNotifications() {
         else
             SendNotification(row.id, row.delay, title, row.body);
     }
-    if (!isHourly)
-        SendNotification(101, WholeSecondsUntil(hourly),
-                         NOTIFICATION_PREFIX + std::string(kHourlyTitle), kBonusBody);
-    if (!isDaily)
-        SendNotification(102, WholeSecondsUntil(daily),
-                         NOTIFICATION_PREFIX + std::string(kDailyTitle), kBonusBody);
+    if (!isHourly) SendBonusNotification(101);
+    if (!isDaily) SendBonusNotification(102);
+}
+
+void Game::SendBonusNotification(int id) {
+    bool hourlyNotice = id == 101;
+    SendNotification(id, WholeSecondsUntil(hourlyNotice ? hourly : daily),
+                     NOTIFICATION_PREFIX + std::string(hourlyNotice ? kHourlyTitle : kDailyTitle),
+                     kBonusBody);
+}
+
+bool Game::IsNotificationPermitted() const {
+    return platform_.notifications &&
+           platform_.notifications->HasPermission(Notifications::kPostPermission);
 }
 
 void Game::SendNotification(int id, const std::string& fireDate, const std::string& title,

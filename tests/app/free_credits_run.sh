@@ -1,7 +1,7 @@
 #!/bin/sh
 # A first start at a fixed UTC time: the free-credits view opens, the clock moves past the hourly
 # countdown, the bonus is collected and the view closed. The store then holds 50 credits more and
-# the next hourly time one hour after the collect.
+# the next hourly time one hour after the collect, and the hourly notice is pending for then.
 set -eu
 velmora=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-free-XXXXXX")
@@ -27,6 +27,8 @@ SCRIPT
 "$velmora" --headless --frames 150 --seed 7 --utc 2026-12-23T10:00:00Z --data-dir "$data" \
     --cache-dir "$work/cache" --script "$work/script.txt" || fail "the run failed"
 "$velmora" prefs list --data-dir "$data" >"$work/prefs.txt" || fail "prefs list failed"
+TZ=UTC "$velmora" notifications --json --data-dir "$data" >"$work/notes.json" ||
+    fail "notifications failed"
 
 /usr/bin/python3 - "$work" <<'PY' || fail "the view or the store is not as expected"
 import datetime, json, sys
@@ -65,6 +67,13 @@ hourly = datetime.datetime.strptime(prefs["hourly"][:26], "%Y-%m-%dT%H:%M:%S.%f"
 collect = datetime.datetime(2026, 12, 23, 10, 10, 0) + datetime.timedelta(seconds=80 / 60)
 if abs((hourly - collect - datetime.timedelta(hours=1)).total_seconds()) > 0.01:
     errors.append(f"hourly {prefs['hourly']} is not one hour after the collect at {collect}")
+notes = {n["id"]: n for n in json.load(open(f"{work}/notes.json"))["notifications"]}
+hourly_notice = notes.get(101, {})
+expect("101", hourly_notice.get("status"), "pending")
+# The notice fires when the bonus is due again, in whole seconds (local time is UTC here).
+due = [(hourly - datetime.timedelta(seconds=s)).strftime("%Y-%m-%dT%H:%M:%S") for s in (0, 1)]
+if hourly_notice.get("fire_time") not in due:
+    errors.append(f"101 fires at {hourly_notice.get('fire_time')}, not at {due[0]}")
 for e in errors:
     print(e, file=sys.stderr)
 sys.exit(1 if errors else 0)

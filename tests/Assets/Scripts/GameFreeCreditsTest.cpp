@@ -3,7 +3,9 @@
 #include "Assets/Scripts/Blink.h"
 #include "Assets/Scripts/Number.h"
 #include "Assets/Scripts/Timer.h"
+#include "Assets/Scripts/Utilities.h"
 #include "GameFixture.h"
+#include "NotificationsFake.h"
 #include "platform/engine/ButtonView.h"
 #include "platform/engine/ImageView.h"
 #include "platform/engine/Outline.h"
@@ -38,7 +40,10 @@ std::string SpritePath(const ViewNode* n) {
 class FreeCredits : public GameFixture {
   protected:
     std::vector<std::string> calls;
-    bool permitted = false, rewardedReady = true, interstitialReady = false;
+    FakeNotifications notes;
+    FakeSettings settings;  // what opening the notification settings did
+    ZoneForTest zone{"UTC"};
+    bool rewardedReady = true, interstitialReady = false;
     std::function<void()> heldAd;          // an interstitial on screen
     std::function<void(bool)> heldReward;  // a rewarded ad on screen
     UtcTime start = clock.Now();
@@ -58,15 +63,11 @@ class FreeCredits : public GameFixture {
     void Start() {
         moving.base = &clock;
         engine::UtcClock::SetCurrent(&moving);
+        platform.notifications = &notes;
+        velmora::Utilities::systemSettings = &settings;
         StartGame(true);
+        notes.calls.clear();
         auto& s = game->standin;
-        s.isNotificationPermitted = [this] { return permitted; };
-        s.openNotificationSettings = [this] { calls.push_back("settings"); };
-        s.sendNotification = [this](int id, int64_t delay, const std::string& title,
-                                    const std::string& body) {
-            calls.push_back("notify:" + std::to_string(id) + ":" + std::to_string(delay));
-            lastTitle = title, lastBody = body;
-        };
         s.showInterstitial = [this](std::function<void()> then) {
             calls.push_back("interstitial");
             if (interstitialReady)
@@ -81,7 +82,10 @@ class FreeCredits : public GameFixture {
         };
         audio.played.clear();
     }
-    std::string lastTitle, lastBody;
+    void TearDown() override { velmora::Utilities::systemSettings = nullptr; }
+    bool SettingsOpened() const {
+        return !settings.done.empty() && settings.done.back() == "start";
+    }
 
     ViewNode* View() const {
         ViewNode* v = canvas->FindChild("FreeCredits");
@@ -353,7 +357,7 @@ TEST_F(FreeCredits, CollectingGrantsStoresTheNewTimeFirstAndSchedulesItsNotice) 
         game->ShowFreeCredits();
         Step(3);
         int64_t before = game->_credit;
-        audio.played.clear(), calls.clear(), prefs.writes.clear();
+        audio.played.clear(), notes.calls.clear(), prefs.writes.clear();
         prefs.commits = 0;
         UtcTime tapped = clock.Now();
         moving.moving = true;
@@ -367,12 +371,13 @@ TEST_F(FreeCredits, CollectingGrantsStoresTheNewTimeFirstAndSchedulesItsNotice) 
         EXPECT_EQ(prefs.GetString(c.key, ""), velmora::FormatUtc(next));
         EXPECT_EQ(prefs.writes, (std::vector<std::string>{c.key, "Credit"}));
         EXPECT_EQ(prefs.commits, 1);  // the time and the grant stand or fall together
-        // Read a moment after the new time was set: just under the full span.
-        int64_t delay = std::chrono::seconds(c.next).count() - 1;
-        EXPECT_EQ(calls, (std::vector<std::string>{"notify:" + std::to_string(c.notice) + ":" +
-                                                   std::to_string(delay)}));
-        EXPECT_EQ(lastTitle, c.title);
-        EXPECT_EQ(lastBody, "💎Tap to Play VELMORA!!");
+        // Start-up scheduled the notice already: it moves to the new time, with a delay read a
+        // moment after that time was set, so a whole second short of the full span.
+        EXPECT_EQ(notes.CallsFor(c.notice), (std::vector<std::string>{"status", "update"}));
+        const velmora::Notification& notice = notes.entries.at(c.notice).n;
+        EXPECT_EQ(notice.fireTime, engine::ToLocal(tapped + c.next - 1s));
+        EXPECT_EQ(notice.title, c.title);
+        EXPECT_EQ(notice.text, "💎Tap to Play VELMORA!!");
         EXPECT_EQ(Text(c.bonus, "Timer")->text, c.justAfter);
         // The credit sound waits a tenth of a second behind the click.
         EXPECT_EQ(audio.played, (std::vector<std::string>{kButton}));
@@ -389,12 +394,12 @@ TEST_F(FreeCredits, CollectingGrantsStoresTheNewTimeFirstAndSchedulesItsNotice) 
         EXPECT_FALSE(Interactable(c.bonus));
 
         // A second tap does nothing; the button is off and the flag already false.
-        audio.played.clear(), calls.clear(), prefs.writes.clear();
+        audio.played.clear(), notes.calls.clear(), prefs.writes.clear();
         Button(c.bonus)->GetComponent<ButtonView>()->SetInteractable(true);
         Click(Button(c.bonus));
         EXPECT_EQ(game->_credit, before + c.reward);
         EXPECT_TRUE(prefs.writes.empty());
-        EXPECT_TRUE(calls.empty());
+        EXPECT_TRUE(notes.calls.empty());
         EXPECT_TRUE(audio.played.empty());
 
         int frames = StepUntil([&] { return PopupCounter()->_current == before + c.reward; });
@@ -443,9 +448,10 @@ TEST_F(FreeCredits, TheVideoBonusIsGrantedOnlyByCollectAndAsOftenAsAdsComeIn) {
         EXPECT_EQ(SpritePath(TopDialog()->FindChild("Popup")->FindChild("Icon")),
                   "Images/icon_cherry");
         EXPECT_EQ(game->_credit, credit);  // not before COLLECT
-        audio.played.clear(), prefs.writes.clear();
+        audio.played.clear(), prefs.writes.clear(), notes.calls.clear();
         Answer("Ok");
         credit += 30;
+        EXPECT_TRUE(notes.calls.empty());
         EXPECT_EQ(game->_credit, credit);
         EXPECT_EQ(prefs.GetLong("Credit", 0), credit);
         EXPECT_EQ(prefs.writes, (std::vector<std::string>{"Credit"}));  // no time, no notice
@@ -529,7 +535,7 @@ TEST_F(FreeCredits, CloseAsksForNotificationsAndAReviewOnTheirDraws) {
         SCOPED_TRACE(c.name);
         game->ShowFreeCredits();
         game->isHourly = c.hourly, game->isDaily = c.daily;
-        permitted = c.permitted;
+        notes.granted = c.permitted;
         game->isReview = c.reviewed;
         game->play_count = c.playCount;
         random.next.assign(c.draws.begin(), c.draws.end());
@@ -550,7 +556,7 @@ TEST_F(FreeCredits, CloseAsksForNotificationsAndAReviewOnTheirDraws) {
                 EXPECT_EQ(SpritePath(TopDialog()->FindChild("Popup")->FindChild("Icon")),
                           "Images/icon_alarm");
                 Answer("Confirm");  // TURN ON
-                EXPECT_EQ(calls.back(), "settings");
+                EXPECT_TRUE(SettingsOpened());
             } else {
                 Answer("Cancel");
             }

@@ -1,6 +1,8 @@
 #include <functional>
 
+#include "Assets/Scripts/Utilities.h"
 #include "GameFixture.h"
+#include "NotificationsFake.h"
 #include "platform/engine/ButtonView.h"
 #include "platform/engine/ImageView.h"
 #include "platform/engine/Outline.h"
@@ -35,16 +37,18 @@ std::string SpritePath(const ViewNode* n) {
 class InfoView : public GameFixture {
   protected:
     std::vector<std::string> calls;
-    bool consentForm = true, permitted = false;
+    FakeNotifications notes;
+    FakeSettings settings;  // what opening the notification settings did
+    bool consentForm = true;
     std::function<void()> heldAd;  // an interstitial on screen: its continuation, run on close
 
     void SetUp() override {
+        platform.notifications = &notes;
+        velmora::Utilities::systemSettings = &settings;
         StartGame(true);
         auto& s = game->standin;
         s.isConsentFormAvailable = [this] { return consentForm; };
-        s.isNotificationPermitted = [this] { return permitted; };
         s.showPrivacyOptionsForm = [this] { calls.push_back("privacy"); };
-        s.openNotificationSettings = [this] { calls.push_back("settings"); };
         s.showInterstitial = [this](std::function<void()> then) {
             calls.push_back("interstitial");
             if (adReady) {
@@ -56,6 +60,7 @@ class InfoView : public GameFixture {
         audio.played.clear();
     }
     bool adReady = false;
+    void TearDown() override { velmora::Utilities::systemSettings = nullptr; }
 
     ViewNode* View() const {
         ViewNode* v = canvas->FindChild("InfoView");
@@ -232,7 +237,7 @@ TEST_F(InfoView, SmallButtonsAreBuiltOnlyWhenUsefulAndStayWhileOpen) {
     for (auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.consentForm) + std::to_string(c.permitted));
         consentForm = c.consentForm;
-        permitted = c.permitted;
+        notes.granted = c.permitted;
         game->ShowInfo();
         ViewNode* privacy = Popup()->FindChild("Privacy Options");
         ViewNode* notifications = Popup()->FindChild("Notifications");
@@ -245,7 +250,7 @@ TEST_F(InfoView, SmallButtonsAreBuiltOnlyWhenUsefulAndStayWhileOpen) {
             EXPECT_EQ(privacy->localPosition, (Vec3{140, -435, 0}));
         }
         // Granting the permission meanwhile leaves the button where it is.
-        permitted = !permitted, consentForm = !consentForm;
+        notes.granted = !notes.granted, consentForm = !consentForm;
         Step(2);
         EXPECT_EQ(Popup()->FindChild("Notifications") != nullptr, c.notifications);
         EXPECT_EQ(Popup()->FindChild("Privacy Options") != nullptr, c.privacy);
@@ -271,8 +276,9 @@ TEST_F(InfoView, EveryButtonButCloseDoesItsWorkAndLeavesTheViewOpen) {
     game->ShowInfo();
     for (auto& c : cases) {
         SCOPED_TRACE(c.button);
-        audio.played.clear(), opener.opened.clear(), calls.clear();
+        audio.played.clear(), opener.opened.clear(), calls.clear(), settings.done.clear();
         Click(c.button);
+        if (!settings.done.empty() && settings.done.back() == "start") calls.push_back("settings");
         Step();
         EXPECT_EQ(audio.played, c.sounds);
         EXPECT_EQ(opener.opened, c.links);

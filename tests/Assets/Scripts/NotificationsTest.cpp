@@ -241,38 +241,6 @@ TEST_F(NotificationsGame, StartUpRegistersTheChannelAsksAndThenSendsTheWholeCale
 
 // --- opening the notification settings ---
 
-// Platform objects that count the live handles and fail at one chosen step.
-struct FakeSettings : velmora::SystemSettings {
-    int failAt = -1;  // the step that fails: 0 player class ... 7 start
-    std::map<Handle, std::string> live;
-    Handle next = 1;
-    std::vector<std::string> done;
-    Handle Make(int step, const std::string& what) {
-        if (failAt == step) return 0;
-        live[next] = what;
-        return next++;
-    }
-    Handle PlayerClass(const std::string& name) override { return Make(0, "player:" + name); }
-    Handle CurrentActivity(Handle p) override { return live.count(p) ? Make(1, "activity") : 0; }
-    Handle NewObject(const std::string& cls) override { return Make(2, cls); }
-    std::optional<std::string> PackageName(Handle) override {
-        if (failAt == 3) return std::nullopt;
-        return "com.example.game";
-    }
-    bool Step(int step, const std::string& what) {
-        if (failAt == step) return false;
-        done.push_back(what);
-        return true;
-    }
-    bool SetAction(Handle, const std::string& a) override { return Step(4, "action:" + a); }
-    bool SetFlags(Handle, int32_t f) override { return Step(5, "flags:" + std::to_string(f)); }
-    bool PutExtra(Handle, const std::string& k, const std::string& v) override {
-        return Step(6, "extra:" + k + "=" + v);
-    }
-    bool StartActivity(Handle, Handle) override { return Step(7, "start"); }
-    void Release(Handle h) override { live.erase(h); }
-};
-
 TEST(OpenNotificationSettings, StartsTheIntentAndEveryFailingStepEndsQuietlyWithNothingHeld) {
     using velmora::Utilities;
     for (int failAt = -1; failAt <= 7; ++failAt) {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/FrameLoop.h"
 #include "platform/engine/DateTimeText.h"
+#include "platform/engine/FrameLoop.h"
 
 using engine::UtcTime;
 using engine::ViewNode;
