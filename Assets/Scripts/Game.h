@@ -179,18 +179,6 @@ class Game : public engine::Component, public ElementFactory {
     // counting up is cut short, and the spin waiting for that count ends here.
     void GrantCredits(int64_t amount);
 
-    // --- STAND-IN: the ad calls the views make, until the ad components are in the game. Each
-    // becomes the real call; tests set them. ---
-    struct Standin {
-        std::function<void(std::function<void()>)> showInterstitial = [](auto then) {
-            if (then) then();
-        };
-        std::function<bool()> isConsentFormAvailable = [] { return false; };
-        std::function<void()> showPrivacyOptionsForm = [] {};
-        std::function<bool()> isRewardedLoaded = [] { return false; };
-        std::function<void(std::function<void(bool)>)> showRewarded = [](auto) {};
-    } standin;
-
     // --- dialogs ---
     void ShowAlert(const std::string& title, const std::string& body, const std::string& ok,
                    std::function<void()> callback, const std::string& icon);

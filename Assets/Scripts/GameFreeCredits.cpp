@@ -5,6 +5,7 @@
 #include "Blink.h"
 #include "Game.h"
 #include "Number.h"
+#include "RewardedAdsScript.h"
 #include "Timer.h"
 #include "Utilities.h"
 #include "platform/engine/ButtonView.h"
@@ -45,7 +46,8 @@ std::string WithReward(const std::string& text, int reward) {
 // the view's buttons hold it, so it goes with the view.
 struct FreeCreditsRecord {
     NodeRef view, popup;
-    Number* credits = nullptr;  // the popup's counter, trusted while `popup` lives
+    Number* credits = nullptr;                 // the popup's counter, trusted while `popup` lives
+    RewardedAdsScript* rewardedAds = nullptr;  // on the reward button: as long-lived as the view
     struct Bonus {
         TextView* countdown = nullptr;  // text_*_1
         TextView* caption = nullptr;    // text_*_2
@@ -189,6 +191,8 @@ void Game::ShowFreeCredits() {
                     kWhite, Vec2{400, 100}, TextAnchor::MiddleCenter, 1),
         {0, 0});
     rewardLabel->AddComponent<engine::Outline>()->effectColor = kBlack;
+    record->rewardedAds =
+        reward->AddComponent<RewardedAdsScript>(platform_.mobileAds, platform_.videoAds)->LoadAd();
     reward->GetComponent<ButtonView>()->AddListener([this, record] { OnRewardButton(*record); });
     isFreeView = true;
 }
@@ -218,13 +222,13 @@ void Game::CollectBonus(FreeCreditsRecord& r, bool isDailyBonus) {
 
 void Game::OnRewardButton(FreeCreditsRecord& r) {
     PlaySound(buttonSound, 0);
-    if (!standin.isRewardedLoaded()) {
+    if (!r.rewardedAds->IsLoaded()) {
         ShowAlert("Ads Not Ready", "Video Ad is not ready to show. Please try again later.", "OK",
                   nullptr, "");
         return;
     }
     if (!r.rewardResult) r.rewardResult = MakeRewardResult(r);
-    standin.showRewarded(r.rewardResult);
+    r.rewardedAds->ShowAd(r.rewardResult);
 }
 
 std::function<void(bool)> Game::MakeRewardResult(FreeCreditsRecord& r) {
@@ -275,7 +279,7 @@ void Game::CloseFreeCredits(FreeCreditsRecord& r) {
     if (isAdWatched) return r.afterInterstitial();
     // The backdrop and its "Loading..." stay while the interstitial runs.
     if (ViewNode* p = r.popup.Get()) p->Destroy();
-    standin.showInterstitial(r.afterInterstitial);
+    ShowInterstitial(r.afterInterstitial);
 }
 
 }  // namespace velmora

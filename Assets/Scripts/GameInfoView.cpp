@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Game.h"
+#include "GoogleMobileAdsScript.h"
 #include "Utilities.h"
 #include "platform/engine/Outline.h"
 #include "platform/engine/Random.h"
@@ -74,7 +75,7 @@ void Game::ShowInfo() {
         game.PlaySound(game.buttonSound, 0);
         if (ViewNode* p = record->popup.Get()) p->Destroy();
         // The dim layer and its "Loading..." stay on screen while an ad runs.
-        game.standin.showInterstitial([record] {
+        game.ShowInterstitial([record] {
             Game& g = *record->game;
             if (ViewNode* v = record->view.Get()) v->Destroy();
             int r = engine::Random::Shared().Range(0, 99);
@@ -133,13 +134,13 @@ void Game::ShowInfo() {
     version->AddComponent<engine::Outline>()->effectColor = Color{0, 0, 0, 0.5f};
 
     // The two small buttons are there only when they can do something.
-    if (standin.isConsentFormAvailable()) {
+    if (_adMob && _adMob->IsConsentFormAvailable()) {
         ViewNode* privacy = Place(popup,
                                   CreateButton(
                                       "Privacy Options", "Images/bt_gray", {240, 50},
                                       [this] {
                                           PlaySound(buttonSound, 0);
-                                          standin.showPrivacyOptionsForm();
+                                          if (_adMob) _adMob->ShowPrivacyOptionsForm();
                                       },
                                       "", ""),
                                   {140, -435});

@@ -1,9 +1,13 @@
 #include <functional>
 
 #include "Assets/Scripts/Blink.h"
+#include "Assets/Scripts/GoogleMobileAdsScript.h"
 #include "Assets/Scripts/Number.h"
+#include "Assets/Scripts/RewardedAdsScript.h"
 #include "Assets/Scripts/Timer.h"
 #include "Assets/Scripts/Utilities.h"
+#include "Assets/Scripts/VideoAdsScript.h"
+#include "FakeAds.h"
 #include "GameFixture.h"
 #include "NotificationsFake.h"
 #include "platform/engine/ButtonView.h"
@@ -36,17 +40,31 @@ std::string SpritePath(const ViewNode* n) {
 }
 }  // namespace
 
-// The free-credits view over a started game, with the ad and notification calls recorded.
+// The free-credits view over a started game whose ad networks and notification service are fakes
+// answered by hand.
 class FreeCredits : public GameFixture {
   protected:
-    std::vector<std::string> calls;
+    testing_ads::FakeMobileAds ads;
+    testing_ads::FakeVideoAds video;
+    std::shared_ptr<testing_ads::FakeInterstitial> interstitial;
     FakeNotifications notes;
     FakeSettings settings;  // what opening the notification settings did
     ZoneForTest zone{"UTC"};
-    bool rewardedReady = true, interstitialReady = false;
-    std::function<void()> heldAd;          // an interstitial on screen
-    std::function<void(bool)> heldReward;  // a rewarded ad on screen
     UtcTime start = clock.Now();
+
+    FreeCredits() {
+        platform.mobileAds = &ads;
+        platform.videoAds = &video;
+        platform.notifications = &notes;
+        beforeAttach = [this](ViewNode* node, Game& g) {
+            g._adMob = node->AddComponent<velmora::GoogleMobileAdsScript>(&ads);
+            g._videoAds = node->AddComponent<velmora::VideoAdsScript>(&video);
+        };
+    }
+    void ReadyInterstitial() { interstitial = ads.FillInterstitial(); }
+    int InterstitialsShown() const { return interstitial ? interstitial->shows : 0; }
+    // The opening's rewarded ad finished loading.
+    std::shared_ptr<testing_ads::FakeRewarded> ReadyReward() { return ads.FillRewarded(); }
 
     // A clock that, once moving, reads a tick later every time, as a real one would.
     struct MovingClock : engine::UtcClock {
@@ -63,23 +81,10 @@ class FreeCredits : public GameFixture {
     void Start() {
         moving.base = &clock;
         engine::UtcClock::SetCurrent(&moving);
-        platform.notifications = &notes;
         velmora::Utilities::systemSettings = &settings;
         StartGame(true);
+        ads.FinishInits();
         notes.calls.clear();
-        auto& s = game->standin;
-        s.showInterstitial = [this](std::function<void()> then) {
-            calls.push_back("interstitial");
-            if (interstitialReady)
-                heldAd = std::move(then);
-            else
-                then();
-        };
-        s.isRewardedLoaded = [this] { return rewardedReady; };
-        s.showRewarded = [this](std::function<void(bool)> done) {
-            calls.push_back("rewarded");
-            heldReward = std::move(done);
-        };
         audio.played.clear();
     }
     void TearDown() override { velmora::Utilities::systemSettings = nullptr; }
@@ -414,31 +419,36 @@ TEST_F(FreeCredits, TheVideoBonusIsGrantedOnlyByCollectAndAsOftenAsAdsComeIn) {
     game->ShowFreeCredits();
     ViewNode* reward = Find("RewardButton");
 
-    rewardedReady = false;
-    Click(reward);
+    Click(reward);  // nothing loaded yet
     EXPECT_EQ(audio.played, (std::vector<std::string>{kButton}));
     EXPECT_EQ(TopDialogTitle(), "Ads Not Ready");
     ViewNode* body = TopDialog()->FindChild("Popup")->FindChild("Body");
     EXPECT_EQ(body->GetComponent<TextView>()->text,
               "Video Ad is not ready to show. Please try again later.");
     EXPECT_EQ(TopDialog()->FindChild("Popup")->FindChild("Icon"), nullptr);
-    EXPECT_TRUE(calls.empty());
     Answer("Ok");
     EXPECT_FALSE(game->isAdWatched);
+    // Each opening asks both networks for its own rewarded ad.
+    ASSERT_NE(reward->GetComponent<velmora::RewardedAdsScript>(), nullptr);
+    ASSERT_EQ(ads.rewardedLoads.size(), 1u);
+    ASSERT_EQ(video.loads.size(), 1u);
 
-    rewardedReady = true;
     int64_t credit = game->_credit;
-    // Skipped: nothing.
+    // An ad that fails on screen earns nothing.
+    auto ad = ReadyReward();
     Click(reward);
-    ASSERT_TRUE(heldReward);
-    heldReward(false);
+    EXPECT_EQ(ad->shows, 1);
+    ad->OnAdFullScreenContentFailed(velmora::ads::AdError{});
     Step();
     EXPECT_EQ(TopDialog(), nullptr);
     EXPECT_FALSE(game->isAdWatched);
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
+        ad = ReadyReward();
         Click(reward);
-        heldReward(true);
+        ASSERT_TRUE(ad->earned);
+        ad->earned(velmora::ads::Reward{});
+        ad->OnAdFullScreenContentClosed();  // asks for the next one
         Step();
         EXPECT_TRUE(game->isAdWatched);
         EXPECT_EQ(TopDialogTitle(), "Get Reward!");
@@ -451,10 +461,10 @@ TEST_F(FreeCredits, TheVideoBonusIsGrantedOnlyByCollectAndAsOftenAsAdsComeIn) {
         audio.played.clear(), prefs.writes.clear(), notes.calls.clear();
         Answer("Ok");
         credit += 30;
-        EXPECT_TRUE(notes.calls.empty());
         EXPECT_EQ(game->_credit, credit);
         EXPECT_EQ(prefs.GetLong("Credit", 0), credit);
-        EXPECT_EQ(prefs.writes, (std::vector<std::string>{"Credit"}));  // no time, no notice
+        EXPECT_EQ(prefs.writes, (std::vector<std::string>{"Credit"}));  // no time stamp
+        EXPECT_TRUE(notes.calls.empty());                               // no notice
         EXPECT_EQ(game->creditNumber->_current, credit);
         EXPECT_EQ(PopupCounter()->_number, credit);
         EXPECT_EQ(audio.played[0], kButton);
@@ -462,13 +472,11 @@ TEST_F(FreeCredits, TheVideoBonusIsGrantedOnlyByCollectAndAsOftenAsAdsComeIn) {
         EXPECT_NE(std::find(audio.played.begin(), audio.played.end(), kCreditLater),
                   audio.played.end());
     }
-    EXPECT_EQ(calls, (std::vector<std::string>{"rewarded", "rewarded", "rewarded"}));
 
     // Closing after a reward shows no interstitial: the close runs straight on.
-    interstitialReady = true;
-    calls.clear();
+    ReadyInterstitial();
     CloseQuietly();
-    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(InterstitialsShown(), 0);
     EXPECT_FALSE(game->isFreeView);
 }
 
@@ -477,11 +485,11 @@ TEST_F(FreeCredits, CloseWaitsForTheInterstitialAndNothingOpensMeanwhile) {
     game->ShowFreeCredits();
     game->ShowFreeCredits();
     EXPECT_EQ(Count("FreeCredits"), 1);
-    interstitialReady = true;
+    ReadyInterstitial();
     Click(Find("Close"));
     Click(View()->FindChild("Popup")->FindChild("Close"));  // a second tap before the frame ends
     Step();
-    EXPECT_EQ(calls, (std::vector<std::string>{"interstitial"}));
+    EXPECT_EQ(InterstitialsShown(), 1);
     EXPECT_EQ(audio.played, (std::vector<std::string>{kButton}));
     ASSERT_NE(View(), nullptr);
     EXPECT_EQ(Popup(), nullptr);
@@ -494,7 +502,7 @@ TEST_F(FreeCredits, CloseWaitsForTheInterstitialAndNothingOpensMeanwhile) {
     EXPECT_EQ(Popup(), nullptr);
 
     random.next = {99, 99};
-    heldAd();
+    interstitial->OnAdFullScreenContentClosed();
     EXPECT_FALSE(game->isFreeView);
     Step();
     EXPECT_EQ(Count("FreeCredits"), 0);
@@ -540,7 +548,7 @@ TEST_F(FreeCredits, CloseAsksForNotificationsAndAReviewOnTheirDraws) {
         game->play_count = c.playCount;
         random.next.assign(c.draws.begin(), c.draws.end());
         random.asked.clear();
-        calls.clear();
+        settings.done.clear();
         Click(Find("Close"));
         EXPECT_EQ(random.asked, c.asked);
         Step();

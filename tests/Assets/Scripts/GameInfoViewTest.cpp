@@ -1,6 +1,9 @@
 #include <functional>
 
+#include "Assets/Scripts/GoogleMobileAdsScript.h"
 #include "Assets/Scripts/Utilities.h"
+#include "Assets/Scripts/VideoAdsScript.h"
+#include "FakeAds.h"
 #include "GameFixture.h"
 #include "NotificationsFake.h"
 #include "platform/engine/ButtonView.h"
@@ -33,34 +36,46 @@ std::string SpritePath(const ViewNode* n) {
 
 }  // namespace
 
-// The info view over a started game, with the ad and notification calls recorded.
+// The info view over a started game whose ad networks and notification service are fakes
+// answered by hand.
 class InfoView : public GameFixture {
   protected:
-    std::vector<std::string> calls;
+    testing_ads::FakeMobileAds ads;
+    testing_ads::FakeVideoAds video;
+    std::shared_ptr<testing_ads::FakeInterstitial> interstitial;
     FakeNotifications notes;
-    FakeSettings settings;  // what opening the notification settings did
-    bool consentForm = true;
-    std::function<void()> heldAd;  // an interstitial on screen: its continuation, run on close
+    FakeSettings settings;           // what opening the notification settings did
+    std::vector<std::string> calls;  // what the small buttons did
 
-    void SetUp() override {
+    InfoView() {
+        platform.mobileAds = &ads;
+        platform.videoAds = &video;
         platform.notifications = &notes;
+        beforeAttach = [this](ViewNode* node, Game& g) {
+            g._adMob = node->AddComponent<velmora::GoogleMobileAdsScript>(&ads);
+            g._videoAds = node->AddComponent<velmora::VideoAdsScript>(&video);
+        };
+    }
+    void SetUp() override {
         velmora::Utilities::systemSettings = &settings;
         StartGame(true);
-        auto& s = game->standin;
-        s.isConsentFormAvailable = [this] { return consentForm; };
-        s.showPrivacyOptionsForm = [this] { calls.push_back("privacy"); };
-        s.showInterstitial = [this](std::function<void()> then) {
-            calls.push_back("interstitial");
-            if (adReady) {
-                heldAd = std::move(then);
-            } else {
-                then();
-            }
-        };
+        ads.FinishInits();
+        ads.formAvailable = true;
         audio.played.clear();
     }
-    bool adReady = false;
     void TearDown() override { velmora::Utilities::systemSettings = nullptr; }
+    // An interstitial finished loading: the next close shows it.
+    void ReadyAd() { interstitial = ads.FillInterstitial(); }
+    int AdsShown() const { return interstitial ? interstitial->shows : 0; }
+    void Click(const char* button) {
+        size_t forms = ads.formLoads.size();
+        settings.done.clear();
+        ViewNode* b = Popup() ? Popup()->FindChild(button) : nullptr;
+        ASSERT_NE(b, nullptr) << button;
+        b->GetComponent<ButtonView>()->Click();
+        if (ads.formLoads.size() > forms) calls.push_back("privacy");
+        if (!settings.done.empty() && settings.done.back() == "start") calls.push_back("settings");
+    }
 
     ViewNode* View() const {
         ViewNode* v = canvas->FindChild("InfoView");
@@ -76,11 +91,6 @@ class InfoView : public GameFixture {
         ViewNode* v = View();
         ViewNode* p = v ? v->FindChild("Popup") : nullptr;
         return p && !p->IsDestroyed() ? p : nullptr;
-    }
-    void Click(const char* button) {
-        ViewNode* b = Popup() ? Popup()->FindChild(button) : nullptr;
-        ASSERT_NE(b, nullptr) << button;
-        b->GetComponent<ButtonView>()->Click();
     }
     ViewNode* SettingsButton() const { return canvas->FindChild("GameView")->Child(1); }
     int ReviewPrompts() const {
@@ -236,7 +246,7 @@ TEST_F(InfoView, SmallButtonsAreBuiltOnlyWhenUsefulAndStayWhileOpen) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.consentForm) + std::to_string(c.permitted));
-        consentForm = c.consentForm;
+        ads.formAvailable = c.consentForm;
         notes.granted = c.permitted;
         game->ShowInfo();
         ViewNode* privacy = Popup()->FindChild("Privacy Options");
@@ -250,7 +260,7 @@ TEST_F(InfoView, SmallButtonsAreBuiltOnlyWhenUsefulAndStayWhileOpen) {
             EXPECT_EQ(privacy->localPosition, (Vec3{140, -435, 0}));
         }
         // Granting the permission meanwhile leaves the button where it is.
-        notes.granted = !notes.granted, consentForm = !consentForm;
+        notes.granted = !notes.granted, ads.formAvailable = !ads.formAvailable;
         Step(2);
         EXPECT_EQ(Popup()->FindChild("Notifications") != nullptr, c.notifications);
         EXPECT_EQ(Popup()->FindChild("Privacy Options") != nullptr, c.privacy);
@@ -276,9 +286,8 @@ TEST_F(InfoView, EveryButtonButCloseDoesItsWorkAndLeavesTheViewOpen) {
     game->ShowInfo();
     for (auto& c : cases) {
         SCOPED_TRACE(c.button);
-        audio.played.clear(), opener.opened.clear(), calls.clear(), settings.done.clear();
+        audio.played.clear(), opener.opened.clear(), calls.clear();
         Click(c.button);
-        if (!settings.done.empty() && settings.done.back() == "start") calls.push_back("settings");
         Step();
         EXPECT_EQ(audio.played, c.sounds);
         EXPECT_EQ(opener.opened, c.links);
@@ -297,11 +306,11 @@ TEST_F(InfoView, OpensOnceFromTheSettingsButtonAndNotAgainWhileClosing) {
     EXPECT_EQ(ViewCount(), 1);
     EXPECT_TRUE(audio.played.empty());
 
-    adReady = true;
+    ReadyAd();
     Click("Close");
     Step();
     EXPECT_EQ(audio.played, (std::vector<std::string>{"shot:Sounds/button"}));
-    EXPECT_EQ(calls, (std::vector<std::string>{"interstitial"}));
+    EXPECT_EQ(AdsShown(), 1);
     // Closing: the dim layer with its "Loading..." stays while the ad runs.
     ASSERT_NE(View(), nullptr);
     EXPECT_EQ(Popup(), nullptr);
@@ -313,7 +322,7 @@ TEST_F(InfoView, OpensOnceFromTheSettingsButtonAndNotAgainWhileClosing) {
     EXPECT_EQ(ViewCount(), 1);
     EXPECT_EQ(Popup(), nullptr);
 
-    heldAd();  // the ad closes
+    interstitial->OnAdFullScreenContentClosed();
     EXPECT_FALSE(game->isInfoView);
     Step();
     EXPECT_EQ(ViewCount(), 0);
@@ -328,9 +337,10 @@ TEST_F(InfoView, WithNoAdReadyCloseRemovesTheWholeViewInTheSameCall) {
     // The continuation ran inside the call: its draw is made and the view is closed.
     EXPECT_EQ(random.asked, (std::vector<std::pair<int, int>>{{0, 99}}));
     EXPECT_FALSE(game->isInfoView);
-    EXPECT_EQ(calls, (std::vector<std::string>{"interstitial"}));
+    ReadyAd();
     Click("Close");  // a second tap before the frame ends does nothing more
-    EXPECT_EQ(calls, (std::vector<std::string>{"interstitial"}));
+    EXPECT_EQ(AdsShown(), 0);
+    EXPECT_EQ(random.asked.size(), 1u);
     Step();
     EXPECT_EQ(ViewCount(), 0);
 }
