@@ -18,9 +18,12 @@ run() {  # name frames script-lines... : a first start at a fixed time
         --data-dir "$work/$name" --cache-dir "$work/cache" --script "$work/$name.txt" "${SIM[@]}"
 }
 
-# The first start's permission prompt is answered "Don't allow", so the view offers the settings.
+# The first start's permission prompt is answered "Don't allow", so the view offers the settings;
+# in the consent region, once the consent form is answered, it offers the privacy options too.
+SIM=(--sim notifications.permission=deny --sim consent.region=eea)
+run info 160 "120 click _overlay/Ads/Consent/Panel/ConsentButton" "150 click _canvas/GameView/#1" \
+    "159 screenshot $out/info-view.png"
 SIM=(--sim notifications.permission=deny)
-run info 20 "5 click _canvas/GameView/#1" "19 screenshot $out/info-view.png"
 run settings 30 "5 click _canvas/GameView/#1" "10 click _canvas/InfoView/Popup/Notifications" \
     "29 screenshot $out/notifications-settings.png"
 
