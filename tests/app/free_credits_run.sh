@@ -24,8 +24,10 @@ cat >"$work/script.txt" <<SCRIPT
 140 click _canvas/FreeCredits/Popup/Close
 142 dump $work/closed.json
 SCRIPT
+# No ad fills, so the view closes at once (the info view's run waits out an interstitial).
 "$velmora" --headless --frames 150 --seed 7 --utc 2026-12-23T10:00:00Z --data-dir "$data" \
-    --cache-dir "$work/cache" --script "$work/script.txt" || fail "the run failed"
+    --cache-dir "$work/cache" --sim ads.fill=0 --sim videoads.fill=0 --script "$work/script.txt" ||
+    fail "the run failed"
 "$velmora" prefs list --data-dir "$data" >"$work/prefs.txt" || fail "prefs list failed"
 TZ=UTC "$velmora" notifications --json --data-dir "$data" >"$work/notes.json" ||
     fail "notifications failed"
