@@ -80,6 +80,13 @@ int main(int argc, char** argv) {
     auto scene = velmora::app::BuildScene(o, error);
     if (!scene) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
     for (int i = 0; i < 5; ++i)
+        scene->loop.Step(1 / 60.f);
+    // A first start asks about notifications first; the machine is what is measured.
+    if (engine::ViewNode* deny =
+            scene->loop.FindPath("_overlay/Notifications/PermissionPrompt/Panel/DenyButton"))
+        for (auto& c : deny->Components())
+            if (c->TakesClick()) c->OnPointerClick();
+    for (int i = 0; i < 60; ++i)
         scene->loop.Step(1 / 60.f), platform.Render(scene->loop);
     auto full = [&] {
         platform.Invalidate();

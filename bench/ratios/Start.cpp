@@ -1,6 +1,6 @@
-// The first drawn headless frame of the game as a fresh process would make it: the time from
-// main() to the end of the first Render, and the peak resident memory once it is drawn.
-// Run it a few times: each run is one cold start of this process.
+// The first drawn frame of the game as a fresh process makes it: the time from main() to the end
+// of the first Render (headless, or presented in a window with --window), and the peak resident
+// memory once it is drawn. Run it a few times: each run is one cold start of this process.
 #include <unistd.h>
 
 #include <chrono>
@@ -21,10 +21,11 @@ long PeakKb() {
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    bool window = argc > 1 && std::string(argv[1]) == "--window";
     auto t0 = std::chrono::steady_clock::now();
     velmora::app::Options o;
-    o.headless = true;
+    o.headless = !window;
     o.seed = 3;
     o.utc = "2026-12-23T04:35:23Z";
     o.dataDir = (std::filesystem::temp_directory_path() /
@@ -32,7 +33,8 @@ int main() {
                     .string();
     o.resources = VELMORA_SOURCE_DIR "/resources";
     velmora::app::ApplyScreen(o);
-    velmora::sdl::SdlPlatform platform(true);
+    velmora::sdl::SdlPlatform platform(velmora::sdl::SdlPlatform::Options{
+        .headless = !window, .audio = false});
     if (!platform.Init()) return std::fputs("no software renderer\n", stderr), 1;
     std::string error;
     auto scene = velmora::app::BuildScene(o, error);
@@ -44,7 +46,8 @@ int main() {
     long kb = PeakKb();
     scene.reset();
     std::filesystem::remove_all(o.dataDir);
-    std::printf("first drawn headless frame %6.1f ms after main() (goal <= 100 ms)\n", ms);
-    std::printf("peak resident memory       %6.1f MB (goal <= 60 MB)\n", kb / 1024.0);
+    std::printf("first %s %6.1f ms after main() (goal <= %d ms)\n",
+                window ? "present in a window " : "drawn headless frame", ms, window ? 150 : 100);
+    std::printf("peak resident memory %6.1f MB (goal <= 60 MB)\n", kb / 1024.0);
     return 0;
 }

@@ -3,8 +3,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "Emoji.h"
@@ -26,10 +28,6 @@ Uint8 Byte(float v) {
 
 engine::Color Mul(engine::Color a, engine::Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-}
-
-SDL_Surface* NewSurface(int w, int h) {
-    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SdlRenderer::kFormat);
 }
 
 // Copies (no blending) src's srcRect onto dst's dstRect, resampled when the sizes differ.
@@ -117,6 +115,7 @@ void SdlRenderer::Draw(const engine::FrameLoop& loop, const Letterbox& box, doub
     SDL_Rect area{int(std::lround(box.x)), int(std::lround(box.y)), box.Width(screen),
                   box.Height(screen)};
 
+    Preload(loop);
     cover_ = nullptr;
     for (auto& root : loop.Roots())
         FindCover(*root, Transform{}, area);
@@ -312,14 +311,60 @@ SDL_Texture* SdlRenderer::MakeTexture(SDL_Surface* s) {
 }
 
 SdlRenderer::SpriteTex* SdlRenderer::SpriteFor(const engine::SpritePtr& sprite) {
-    auto [it, fresh] = sprites_.try_emplace(sprite.get());
-    SpriteTex& st = it->second;
+    SpriteTex& st = sprites_[sprite.get()];
     st.used = now_;
-    if (fresh) {
-        st.hold = sprite;
-        if (SDL_Surface* s = Pixels(st)) st.opaque = AllOpaque(s), st.w = s->w, st.h = s->h;
-    }
+    if (!st.hold) st.hold = sprite, Learn(st);
     return st.failed ? nullptr : &st;
+}
+
+void SdlRenderer::DropIfLarge(SpriteTex& st) {
+    // A screen-sized image is drawn at one size; holding its pixels beside its texture would
+    // double the largest thing in memory. Smaller ones wait for the end of the frame, as the
+    // same sprite is often drawn at several sizes in one frame.
+    if (st.surface && size_t(st.surface->pitch) * st.surface->h >= kLargeBytes)
+        SDL_FreeSurface(st.surface), st.surface = nullptr;
+}
+
+void SdlRenderer::Learn(SpriteTex& st) {
+    if (SDL_Surface* s = Pixels(st)) st.opaque = AllOpaque(s), st.w = s->w, st.h = s->h;
+}
+
+void SdlRenderer::Preload(const engine::ViewNode& n, std::vector<SpriteTex*>& fresh) {
+    if (!n.active || n.IsDestroyed()) return;
+    for (auto& c : n.Components()) {
+        auto* iv = c->enabled ? dynamic_cast<const engine::ImageView*>(c.get()) : nullptr;
+        const engine::SpritePtr* sprite =
+            iv ? (iv->overrideSprite ? &iv->overrideSprite : &iv->sprite) : nullptr;
+        if (!sprite || !*sprite || (*sprite)->rgba) continue;
+        SpriteTex& st = sprites_[sprite->get()];
+        if (!st.hold) st.hold = *sprite, st.used = now_, fresh.push_back(&st);
+    }
+    for (size_t i = 0; i < n.ChildCount(); ++i)
+        Preload(*n.Child(i), fresh);
+}
+
+void SdlRenderer::Preload(const engine::FrameLoop& loop) {
+    // A new screen's images are decoded side by side: PNG decoding is most of a first frame.
+    std::vector<SpriteTex*> fresh;
+    for (auto& root : loop.Roots())
+        Preload(*root, fresh);
+    if (loop.Overlay()) Preload(*loop.Overlay(), fresh);
+    if (fresh.size() < 2) {
+        for (SpriteTex* st : fresh)
+            Learn(*st);
+        return;
+    }
+    size_t workers =
+        std::min<size_t>({fresh.size(), 8, std::max(1u, std::thread::hardware_concurrency())});
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> pool;
+    for (size_t w = 0; w < workers; ++w)
+        pool.emplace_back([&] {
+            for (size_t i; (i = next++) < fresh.size();)
+                Learn(*fresh[i]);
+        });
+    for (std::thread& t : pool)
+        t.join();
 }
 
 SDL_Surface* SdlRenderer::Pixels(SpriteTex& st) {
@@ -356,7 +401,7 @@ SdlRenderer::Shown SdlRenderer::TextureFor(const engine::SpritePtr& sprite, Spri
     bool native = !sliced && w == st.w && h == st.h && rgb == 0xffffff;
     if (native) {
         if (!st.texture) {
-            if (SDL_Surface* src = Pixels(st)) st.texture = MakeTexture(src);
+            if (SDL_Surface* src = Pixels(st)) st.texture = MakeTexture(src), DropIfLarge(st);
         }
         return {st.texture, st.opaque, tw, th};
     }
@@ -368,8 +413,20 @@ SdlRenderer::Shown SdlRenderer::TextureFor(const engine::SpritePtr& sprite, Spri
     }
     SDL_Surface* src = Pixels(st);
     if (!src) return {};
-    SDL_Surface* dst = NewSurface(w, h);
-    if (!dst) return {};
+    // Made straight into the texture's own pixels: no second full-size copy while it is built.
+    SDL_Texture* tex = SDL_CreateTexture(r_, kFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!tex || SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) {
+        if (tex) SDL_DestroyTexture(tex);
+        return {};
+    }
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, kFormat);
+    if (!dst) {
+        SDL_UnlockTexture(tex);
+        SDL_DestroyTexture(tex);
+        return {};
+    }
     SDL_FillRect(dst, nullptr, 0);
     if (sliced) {
         float ppu = sprite->pixelsPerUnit;
@@ -393,9 +450,13 @@ SdlRenderer::Shown SdlRenderer::TextureFor(const engine::SpritePtr& sprite, Spri
     }
     if (rgb != 0xffffff) BakeColour(dst, rgb);
     bool opaque = st.opaque && AllOpaque(dst);
-    SDL_Texture* tex = MakeTexture(dst);
     SDL_FreeSurface(dst);
+    SDL_UnlockTexture(tex);
+    ++made_;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     shaped_[key] = {sprite, tex, opaque, now_};
+    DropIfLarge(st);
     return {tex, opaque, tw, th};
 }
 

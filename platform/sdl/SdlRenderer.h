@@ -103,6 +103,13 @@ class SdlRenderer {
     void FindCover(const engine::ViewNode& n, const Transform& parent, SDL_Rect clip);
 
     SpriteTex* SpriteFor(const engine::SpritePtr& sprite);
+    // Decodes a sprite and notes its size and whether it is opaque; safe on several threads
+    // at once for different sprites.
+    void Learn(SpriteTex& st);
+    void DropIfLarge(SpriteTex& st);
+    static constexpr size_t kLargeBytes = 4 << 20;
+    void Preload(const engine::FrameLoop& loop);
+    void Preload(const engine::ViewNode& n, std::vector<SpriteTex*>& fresh);
     SDL_Surface* Pixels(SpriteTex& st);
     Shown TextureFor(const engine::SpritePtr& sprite, SpriteTex& st, engine::ImageType type, int w,
                      int h, Uint32 rgb);

@@ -10,6 +10,16 @@ namespace velmora::sdl {
 
 namespace {
 
+// Without a DRI device node there is no GPU to draw with; trying OpenGL would only load the
+// CPU rasteriser first.
+bool NoGpu() {
+    SDL_RWops* probe = nullptr;
+    for (const char* node : {"/dev/dri/renderD128", "/dev/dri/card0", "/dev/dri/card1"})
+        if ((probe = SDL_RWFromFile(node, "rb"))) break;
+    if (probe) SDL_RWclose(probe);
+    return !probe;
+}
+
 bool DrawnByCpu(SDL_Renderer* r) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(r, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
@@ -31,9 +41,10 @@ SDL_Renderer* CreateWindowRenderer(SDL_Window* window, bool vsync, bool& vsynced
     // A software renderer's frames go to the window as they are, not through a GL texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
     const char* chosen = std::getenv("SDL_RENDER_DRIVER");
-    if (r && !(chosen && *chosen) && DrawnByCpu(r)) {
+    bool ours = !(chosen && *chosen);
+    SDL_Renderer* r = ours && NoGpu() ? nullptr : SDL_CreateRenderer(window, -1, flags);
+    if (r && ours && DrawnByCpu(r)) {
         SDL_DestroyRenderer(r);
         r = nullptr;
     }
