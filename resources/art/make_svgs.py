@@ -666,6 +666,25 @@ def art_bt_setting():
     svg("bt_setting", 60, 60, "\n".join(b), defs)
 
 
+def art_bt_sound():
+    """The speaker switch beside the settings button: sound on, and off with a slash."""
+    defs = """<radialGradient id="sb" cx="0.45" cy="0.35" r="0.7">
+  <stop offset="0" stop-color="#a8142a"/><stop offset="1" stop-color="#3a0006"/></radialGradient>"""
+    speaker = "M17,25 L23,25 L31,18 L31,42 L23,35 L17,35 Z"
+    for name, on in (("bt_sound", True), ("bt_sound_off", False)):
+        b = ['<circle cx="30" cy="31.5" r="28" fill="#000" opacity="0.4"/>',
+             '<circle cx="30" cy="30" r="28" fill="url(#gold)"/>',
+             '<circle cx="30" cy="30" r="24.5" fill="url(#sb)" stroke="#3a1c00" stroke-width="1"/>',
+             '<ellipse cx="30" cy="19" rx="17" ry="9" fill="url(#gloss)" opacity="0.35"/>',
+             f'<path d="{speaker}" fill="#3a0004" transform="translate(0.8,1.2)" opacity="0.7"/>',
+             f'<path d="{speaker}" fill="url(#goldText)" stroke="#5a3000" stroke-width="1" stroke-linejoin="round"/>']
+        if on:
+            b.append('<path d="M35,24 Q39,30 35,36 M38.5,20.5 Q45,30 38.5,39.5" fill="none" stroke="url(#goldText)" stroke-width="2.6" stroke-linecap="round"/>')
+        else:
+            b.append('<path d="M36,24 L46,36 M46,24 L36,36" fill="none" stroke="#ff5a4a" stroke-width="3.2" stroke-linecap="round"/>')
+        svg(name, 60, 60, "\n".join(b), defs)
+
+
 def art_bottomBox():
     b = ['<rect x="1" y="1" width="118" height="58" rx="14" fill="url(#gold)"/>',
          '<rect x="1.6" y="1.6" width="116.8" height="56.8" rx="13.4" fill="none" stroke="#fff4c0" stroke-width="0.7"/>',
