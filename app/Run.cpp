@@ -98,7 +98,12 @@ int RunGame(const Options& o) {
         return 2;
     }
     engine::FrameLoop& loop = scene->loop;
-    platform.onKey = [&scene](std::string_view key) { OnKey(*scene, key); };
+    platform.onKey = [&scene, &platform](std::string_view key) {
+        if (key == "F11")
+            platform.ToggleFullscreen();
+        else
+            OnKey(*scene, key);
+    };
 
     Runner run{*scene, platform};
     size_t next = 0;

@@ -7,6 +7,7 @@
 #include "Assets/Scripts/Utilities.h"
 #include "Assets/Scripts/VideoAdsScript.h"
 #include "Tools.h"
+#include "platform/engine/ButtonView.h"
 #include "platform/engine/DateTimeText.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Screen.h"
@@ -119,11 +120,57 @@ std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error) {
     return scene;
 }
 
+namespace {
+
+// The buttons that dismiss a dialog without agreeing to anything, by the names dialogs give them.
+constexpr std::string_view kClosers[] = {"Close",      "Cancel",     "CancelButton",
+                                         "DenyButton", "BackButton", "Ok"};
+
+engine::ViewNode* FindCloser(engine::ViewNode* n) {
+    if (!n->active || n->IsDestroyed()) return nullptr;
+    for (std::string_view name : kClosers)
+        if (n->Name() == name && n->GetComponent<engine::ButtonView>()) return n;
+    for (size_t i = 0; i < n->ChildCount(); ++i)
+        if (engine::ViewNode* c = FindCloser(n->Child(i))) return c;
+    return nullptr;
+}
+
+// The close or cancel button of the dialog in front: a full-screen overlay when one is up (and
+// nothing behind it), else the newest popup over the game view.
+engine::ViewNode* FrontCloser(Scene& scene) {
+    engine::ViewNode* overlay = scene.loop.Overlay();
+    for (size_t i = overlay->ChildCount(); i-- > 0;) {
+        engine::ViewNode* layer = overlay->Child(i);
+        if (!layer->active || layer->IsDestroyed() || layer->GetComponent<engine::OverlayStrip>())
+            continue;
+        return FindCloser(layer);
+    }
+    for (size_t i = scene.canvas->ChildCount(); i-- > 0;) {
+        engine::ViewNode* layer = scene.canvas->Child(i);
+        if (layer->Name() == "GameView") break;
+        if (engine::ViewNode* closer = FindCloser(layer)) return closer;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void OnKey(Scene& scene, std::string_view key) {
-    if (key != "Space" && key != "Return" && key != "Keypad Enter") return;
+    // Every key is a tap where its button lies, so whatever is in front takes it as a tap.
+    engine::ViewNode* target = nullptr;
     engine::ViewNode* buttons = scene.game->buttonBox.Get();
-    if (engine::ViewNode* spin = buttons ? buttons->Child(0) : nullptr)
-        scene.loop.Tap(engine::FrameLoop::WorldCentre(*spin));
+    auto control = [&](size_t i) { return buttons ? buttons->Child(i) : nullptr; };
+    if (key == "Space" || key == "Return" || key == "Keypad Enter")
+        target = control(0);
+    else if (key == "M")
+        target = control(1);
+    else if (key == "B")
+        target = control(2);
+    else if (key == "P")
+        target = scene.game->marquee.Get();
+    else if (key == "Escape")
+        target = FrontCloser(scene);
+    if (target) scene.loop.Tap(engine::FrameLoop::WorldCentre(*target));
 }
 
 }  // namespace velmora::app

@@ -10,19 +10,16 @@
 #include <vector>
 
 #include "Assets/Scripts/Machine.h"
+#include "Assets/Scripts/Par.h"
 #include "Options.h"
 #include "platform/engine/Random.h"
 #include "platform/notifications/LocalNotifications.h"
 
 namespace velmora::app {
 
-struct ParRow {
-    int chance = 0, bet = 0;
-    double rtp = 0, hit = 0, sd = 0;
-    std::array<double, 8> pType{};
-};
 // Every combination of reel stops, weighted by how the draw picks stops at that chance.
-ParRow ComputePar(int chance, int bet);
+using machine::ComputePar;
+using machine::ParRow;
 void PrintPar(std::ostream& out, bool json);
 
 struct SimRequest {

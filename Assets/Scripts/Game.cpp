@@ -69,6 +69,10 @@ Game::Game(GamePlatform platform) : platform_(platform) {
 void Game::LoadState() {
     PreferenceStore& prefs = *platform_.prefs;
     isSound = ReadBool(prefs, "isSound", true);
+    if (ReadBool(prefs, "isReducedMotion", false)) isReducedMotion = true;
+    // Damaged recall starts empty; the next spin writes a sound one.
+    lastSpins = SpinHistory::Parse(prefs.GetString(SpinHistory::KEY, ""))
+                    .value_or(std::vector<SpinRecord>{});
     isReview = ReadBool(prefs, "isReview", false);
 
     engine::UtcTime now = engine::UtcClock::Current().Now();

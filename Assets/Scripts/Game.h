@@ -17,6 +17,7 @@
 #include "Assets/Scripts/ElementFactory.h"
 #include "Assets/Scripts/Formats.h"
 #include "Assets/Scripts/Machine.h"
+#include "Assets/Scripts/SpinHistory.h"
 #include "platform/engine/AudioChannel.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ImageView.h"
@@ -178,6 +179,14 @@ class Game : public engine::Component, public ElementFactory {
     // Adds credits granted outside a spin, stores them and shows them at once. A win still
     // counting up is cut short, and the spin waiting for that count ends here.
     void GrantCredits(int64_t amount);
+
+    // --- the speaker switch, the paytable with the last spins, reduced motion ---
+    bool isReducedMotion = false;  // the scene sets it from the command line; the store can too
+    std::vector<SpinRecord> lastSpins;  // newest first
+    NodeRef soundButton, marquee, paytableView;
+    void OnSound();
+    // The paytable popup over everything, on its pays page or its last-spins page.
+    void ShowPaytable(bool history = false);
 
     // --- dialogs ---
     void ShowAlert(const std::string& title, const std::string& body, const std::string& ok,

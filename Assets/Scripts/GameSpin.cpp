@@ -81,6 +81,8 @@ void Game::UpdateResult() {
         prefs.SetString("Reel", std::to_string(reel_index[0]) + "|" +
                                     std::to_string(reel_index[1]) + "|" +
                                     std::to_string(reel_index[2]));
+        SpinHistory::Add(lastSpins, {engine::UtcClock::Current().Now(), bet, reel_index, win});
+        prefs.SetString(SpinHistory::KEY, SpinHistory::Format(lastSpins));
     }
 
     GameServices* services = platform_.gameServices;

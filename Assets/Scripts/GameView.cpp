@@ -76,6 +76,19 @@ void Game::InitGameView() {
         Place(gameView, CreateImage("Machine", bg, Vec2{w, M}, kWhite, ImageType::Sliced),
               {0, M / 2 - H / 2});
     AddCabinet(machine, WIN_SIZE, w, M, T);
+    // The marquee opens the paytable; the art's marquee spans 580 x 374, its centre 285 below T.
+    Vec2 m{0, M / 2 - H / 2};
+    marquee = Place(machine,
+                    CreateButton(
+                        "Marquee", "", {580, 374}, [this] { ShowPaytable(); }, "", ""),
+                    Vec2{0, T - 285} - m);
+    marquee->GetComponent<engine::ImageView>()->color = {1, 1, 1, 0};
+    // The speaker switch mirrors the settings button in the safe area's top left corner.
+    soundButton = Place(machine,
+                        CreateButton(
+                            "Sound", isSound ? "Images/bt_sound" : "Images/bt_sound_off", {0, 0},
+                            [this] { OnSound(); }, "", ""),
+                        Vec2{SAFE_POSITION.x - SAFE_SIZE.x / 2 + 50, P + SAFE_SIZE.y / 2 - 50} - m);
 
     Place(gameView,
           CreateButton(

@@ -148,6 +148,14 @@ void SdlPlatform::OnWindowChange(engine::FrameLoop& loop, WindowChange change) {
     Quieten();
 }
 
+void SdlPlatform::ToggleFullscreen() {
+    if (!window_) return;
+    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        SDL_Log("full screen: %s", SDL_GetError());
+    mustDraw_ = true;
+}
+
 // Pausing holds the clips that play; the muted output also silences the ones that start later.
 void SdlPlatform::Quieten() {
     if (audio_) audio_->SetMuted(Hidden());

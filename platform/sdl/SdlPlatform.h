@@ -57,6 +57,9 @@ class SdlPlatform {
     // The next Render draws even if nothing changed (benchmarks, a window shown again).
     void Invalidate() { mustDraw_ = true; }
 
+    // A window between full screen (the desktop's size) and its own size; nothing headless.
+    void ToggleFullscreen();
+
     // What the window went through; PollEvents passes SDL's window events here.
     enum class WindowChange { Minimised, Restored, FocusLost, FocusGained };
     void OnWindowChange(engine::FrameLoop& loop, WindowChange change);

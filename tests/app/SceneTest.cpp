@@ -83,6 +83,43 @@ TEST_F(SceneFixture, TheAdComponentsStandBesideTheGameAndAreStarted) {
     EXPECT_TRUE(game._videoAds->IsLoaded());
 }
 
+TEST_F(SceneFixture, KeysBetSpinAndOpenAndCloseThePaytable) {
+    velmora::Game& game = *scene->game;
+    struct Step {
+        const char* key;
+        int bet;
+        bool spinning, paytable;
+    } steps[] = {
+        {"B", 2, false, false}, {"B", 3, false, false},      {"B", 1, false, false},
+        {"P", 1, false, true},  {"Space", 1, false, true},  // the tap lands on the popup
+        {"M", 1, false, true},  {"Escape", 1, false, false}, {"M", 3, true, false},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.key);
+        OnKey(*scene, st.key);
+        Frames(2);
+        EXPECT_EQ(game.bet, st.bet);
+        EXPECT_EQ(game.isSpinning, st.spinning);
+        EXPECT_EQ(game.paytableView.Get() != nullptr, st.paytable);
+    }
+}
+
+TEST_F(SceneFixture, EscapeAnswersTheFrontDialogWithItsCancelOrClose) {
+    std::vector<std::string> answers;
+    scene->game->ShowConfirm(
+        "Title", "Body", "No", "Yes",
+        [&](bool yes) { answers.push_back(yes ? "confirm" : "cancel"); }, "");
+    scene->game->ShowAlert(
+        "Title", "Body", "OK", [&] { answers.push_back("closed"); }, "");
+    Frames(1);
+    for (int i = 0; i < 3; ++i) {
+        OnKey(*scene, "Escape");
+        Frames(2);
+    }
+    EXPECT_EQ(answers, (std::vector<std::string>{"closed", "cancel"}));
+    EXPECT_EQ(scene->canvas->ChildCount(), 1u);  // the game view alone
+}
+
 TEST(SceneOptions, UtcTakesWholeSecondsOrAFractionOfUpToSevenDigits) {
     struct Case {
         const char* utc;

@@ -1,9 +1,9 @@
 #include "GameFixture.h"
-#include "platform/web/ExecUrlOpener.h"
 #include "platform/engine/ButtonView.h"
 #include "platform/engine/ImageView.h"
 #include "platform/engine/Outline.h"
 #include "platform/engine/TextView.h"
+#include "platform/web/ExecUrlOpener.h"
 #include "velmora/Settings.h"
 
 namespace engine {

@@ -94,14 +94,15 @@ TEST_F(GameState, UpdateResultStoresInOrderAndAddsToTheTotalOfWins) {
     game->bet = 2;
     game->_credit = 100;
     game->UpdateResult();
-    EXPECT_EQ(prefs.writes,
-              (std::vector<std::string>{"Credit", "WinAll", "Bet", "PlayCount", "Reel"}));
-    EXPECT_EQ(prefs.commits, 1) << "the five keys of a spin land together";
+    EXPECT_EQ(prefs.writes, (std::vector<std::string>{"Credit", "WinAll", "Bet", "PlayCount",
+                                                      "Reel", "LastSpins"}));
+    EXPECT_EQ(prefs.commits, 1) << "the keys of a spin land together";
     EXPECT_EQ(prefs.GetLong("Credit", 0), 130);
     EXPECT_EQ(prefs.GetLong("WinAll", 0), 1230);
     EXPECT_EQ(prefs.GetInt("Bet", 0), 2);
     EXPECT_EQ(prefs.GetInt("PlayCount", 0), 29);
     EXPECT_EQ(prefs.Read("Reel"), "4|17|29");
+    EXPECT_EQ(prefs.Read("LastSpins"), velmora::FormatUtc(clock.Now()) + "|2|4,17,29|30");
 }
 
 TEST_F(GameState, TotalOfWinsBeyondThirtyTwoBitsKeepsGrowing) {

@@ -390,7 +390,8 @@ TEST_F(Spin, StoresNothingUntilTheLastReelRestsThenTheFiveKeysOnce) {
         return false;
     });
     ASSERT_GT(frames, 0);
-    const std::vector<std::string> keys = {"Credit", "WinAll", "Bet", "PlayCount", "Reel"};
+    const std::vector<std::string> keys = {"Credit",    "WinAll", "Bet",
+                                           "PlayCount", "Reel",   "LastSpins"};
     EXPECT_EQ(prefs.writes, keys);
     StepUntil([&] { return !game->isSpinning; });
     EXPECT_EQ(prefs.writes, keys);  // the count-up stores nothing more

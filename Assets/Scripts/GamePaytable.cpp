@@ -1,0 +1,188 @@
+// The speaker switch, and the paytable popup that tapping the marquee opens: the pays read from
+// the machine's own table with the return and hit rate computed from it, and a page with the
+// last spins.
+#include <cstdio>
+#include <ctime>
+#include <iterator>
+
+#include "Game.h"
+#include "Par.h"
+#include "platform/engine/Outline.h"
+#include "platform/store/PreferenceStore.h"
+
+namespace velmora {
+
+using engine::ImageType;
+using engine::TextAnchor;
+using machine::Match;
+using machine::PayRow;
+
+namespace {
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kYellow{1, 235 / 255.f, 4 / 255.f, 1};
+constexpr Color kBlack{0, 0, 0, 1};
+constexpr Color kIvory{1, 1, 0.75f, 1};
+constexpr Vec2 kPanel{600, 980};
+constexpr float kColumnX[] = {30, 130, 230};    // pays at bet 1, 2, 3
+constexpr float kCellX[] = {-240, -175, -110};  // the three payline symbols
+
+ViewNode* Place(ViewNode* parent, std::unique_ptr<ViewNode> node, Vec2 at) {
+    ViewNode* n = parent->AddChild(std::move(node));
+    n->localPosition = {at.x, at.y, 0};
+    return n;
+}
+
+ViewNode* Text(ViewNode* parent, const std::string& text, int size, Color color, Vec2 at, Vec2 box,
+               TextAnchor align = TextAnchor::MiddleCenter) {
+    return Place(parent, Game::CreateLabel("", Game::COMMON_FONT, text, size, color, box, align, 1),
+                 at);
+}
+
+ViewNode* Symbol(ViewNode* parent, int32_t code, Vec2 at) {
+    if (code == machine::symbol::BLANK) return Text(parent, "BLANK", 14, kWhite, at, {60, 30});
+    return Place(parent,
+                 Game::CreateImage("", "Images/item_" + std::to_string(code), {60, 32}, kWhite,
+                                   ImageType::Simple),
+                 at);
+}
+
+// What stands on the payline for a row: its triple diamonds first, then what they complete.
+void RowCells(ViewNode* parent, const PayRow& row, float y) {
+    int cell = 0;
+    for (; cell < row.diamonds; ++cell)
+        Symbol(parent, machine::symbol::TRIPLE_DIAMOND, {kCellX[cell], y});
+    int cherries = row.match == Match::Cherries ? row.cherries : 0;
+    for (int k = 0; k < cherries; ++k, ++cell)
+        Symbol(parent, machine::symbol::CHERRY, {kCellX[cell], y});
+    if (cell >= machine::REEL_COUNT) return;
+    if (row.match == Match::ThreeOfAKind) {
+        for (; cell < machine::REEL_COUNT; ++cell)
+            Symbol(parent, row.symbol, {kCellX[cell], y});
+        return;
+    }
+    const char* rest = row.match == Match::MixedBars ? "ANY BARS" : "ANY OTHER";
+    float x0 = kCellX[cell] - 30, x1 = kCellX[machine::REEL_COUNT - 1] + 30;
+    Text(parent, rest, 16, kIvory, {(x0 + x1) / 2, y}, {x1 - x0, 30});
+}
+
+std::string Percent(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f%%", v * 100);
+    return buf;
+}
+
+std::string UtcSecond(engine::UtcTime t) {
+    std::time_t secs =
+        std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::seconds>(t));
+    std::tm tm{};
+    gmtime_r(&secs, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+void AddPage(Game& game, ViewNode* panel) {
+    Text(panel, "PAYTABLE", 44, kYellow, {0, 440}, {560, 60});
+    Text(panel, "PAYLINE", 18, kWhite, {-175, 392}, {200, 30});
+    for (int bet = 1; bet <= 3; ++bet)
+        Text(panel, bet == 1 ? "1 COIN" : std::to_string(bet) + " COINS", 18, kWhite,
+             {kColumnX[bet - 1], 392}, {100, 30});
+    float y = 355;
+    for (const PayRow& row : machine::PAYTABLE) {
+        RowCells(panel, row, y);
+        for (int bet = 1; bet <= 3; ++bet) {
+            int64_t pays = row.match == Match::AllDiamonds ? machine::JACKPOT[bet - 1]
+                                                           : int64_t(row.pays) * bet;
+            Text(panel, FormatN0(pays), 22, kYellow, {kColumnX[bet - 1], y}, {100, 30});
+        }
+        y -= 31;
+    }
+    y -= 6;
+    Text(panel, "RETURN", 18, kWhite, {-175, y}, {200, 30});
+    double hit = 0;
+    for (int bet = 1; bet <= 3; ++bet) {
+        machine::ParRow par = machine::ComputePar(machine::CHANCE, bet);
+        hit = par.hit;
+        Text(panel, Percent(par.rtp), 20, game.COLOR_IVORY, {kColumnX[bet - 1], y}, {100, 30});
+    }
+    Text(panel, "HIT RATE " + Percent(hit), 20, game.COLOR_IVORY, {0, y - 30}, {560, 30});
+    Text(panel,
+         "Triple diamonds stand in for every symbol; three of them pay the jackpot. Wins pay "
+         "on the middle line only.",
+         17, kWhite, {0, y - 70}, {540, 50});
+}
+
+void AddHistoryPage(Game& game, ViewNode* panel) {
+    Text(panel, "LAST SPINS", 44, kYellow, {0, 440}, {560, 60});
+    if (game.lastSpins.empty()) {
+        Text(panel, "No spins yet", 28, game.COLOR_IVORY, {0, 200}, {500, 60});
+        return;
+    }
+    Text(panel, "UTC TIME", 18, kWhite, {-200, 392}, {160, 30});
+    Text(panel, "BET", 18, kWhite, {-90, 392}, {60, 30});
+    Text(panel, "STOPS", 18, kWhite, {60, 392}, {200, 30});
+    Text(panel, "WIN", 18, kWhite, {225, 392}, {80, 30});
+    float y = 340;
+    for (const SpinRecord& r : game.lastSpins) {
+        Text(panel, UtcSecond(r.time), 18, game.COLOR_IVORY, {-200, y}, {170, 40});
+        Text(panel, std::to_string(r.bet), 24, kYellow, {-90, y}, {60, 40});
+        for (int i = 0; i < machine::REEL_COUNT; ++i)
+            Symbol(panel, game.reel[i][r.stops[i]], {float(-5 + 65 * i), y});
+        Text(panel, FormatN0(r.win), 24, kYellow, {225, y}, {90, 40});
+        y -= 66;
+    }
+}
+
+void AddButtonLabel(ViewNode* button, const std::string& text) {
+    ViewNode* label = Text(button, text, 28, kWhite, {0, 0}, {260, 60});
+    label->AddComponent<engine::Outline>()->effectColor = kBlack;
+}
+}  // namespace
+
+void Game::OnSound() {
+    isSound = !isSound;
+    platform_.prefs->SetString("isSound", isSound ? "True" : "False");
+    if (!isSound) {
+        if (reelSource) reelSource->Stop();
+        if (audioSource) audioSource->Stop();
+    }
+    PlaySound(buttonSound, 0);
+    if (ViewNode* b = soundButton.Get())
+        if (auto* image = b->GetComponent<engine::ImageView>())
+            image->sprite =
+                engine::Resources::LoadSprite(isSound ? "Images/bt_sound" : "Images/bt_sound_off");
+}
+
+void Game::ShowPaytable(bool history) {
+    if (!_canvas) return;
+    if (ViewNode* old = paytableView.Get()) old->Destroy();
+    PlaySound(buttonSound, 0);
+    ViewNode* backdrop = _canvas->AddChild(
+        CreateImage("Paytable", "", WIN_SIZE, Color{0, 0, 0, 0.6f}, ImageType::Sliced));
+    paytableView = backdrop;
+    ViewNode* panel = Place(
+        backdrop, CreateImage("Popup", "Images/popup_empty", kPanel, kWhite, ImageType::Sliced),
+        {SAFE_POSITION.x, SAFE_POSITION.y});
+    if (history)
+        AddHistoryPage(*this, panel);
+    else
+        AddPage(*this, panel);
+    NodeRef view = backdrop;
+    ViewNode* page = Place(panel,
+                           CreateButton(
+                               history ? "Pays" : "History", "Images/bt_blue_s", {260, 64},
+                               [this, history] { ShowPaytable(!history); }, "", ""),
+                           {0, -kPanel.y / 2 + 56});
+    AddButtonLabel(page, history ? "PAYTABLE" : "LAST SPINS");
+    Place(panel,
+          CreateButton(
+              "Close", "Images/bt_close", {64, 64},
+              [this, view] {
+                  PlaySound(buttonSound, 0);
+                  if (ViewNode* v = view.Get()) v->Destroy();
+              },
+              "", ""),
+          {kPanel.x / 2 - 34, kPanel.y / 2 - 34});
+}
+
+}  // namespace velmora
