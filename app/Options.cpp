@@ -93,6 +93,8 @@ void Describe(CLI::App& app, Options& o) {
     app.set_help_flag("-h,--help", "this text (after a command: that command's)");
     app.add_flag("--version", o.version, "the program's version");
     app.add_flag("--headless", o.headless, "no window, no audio device, fixed 1/60 s frames");
+    app.add_flag("--reduced-motion", o.reducedMotion,
+                 "shorter celebrations, steady highlights instead of flashing");
     AddWhole<long>(app, "--frames", "stop after N frames", o.frames, 0, kMaxFrames);
     AddChecked(app, "--script", "FILE", "scripted input: FRAME COMMAND ARGS per line",
                [&o](auto& v) {

@@ -16,6 +16,7 @@ struct Options {
     std::string command;            // "" plays; "prefs", "par", "simulate", "notifications"
     std::vector<std::string> args;  // the words after a command
     bool headless = false;
+    bool reducedMotion = false;  // or the stored "isReducedMotion"
     long frames = -1;
     std::string script, screenshot, dumpTree, dataDir, cacheDir, resources;
     std::optional<unsigned long long> seed;

@@ -116,6 +116,7 @@ std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error) {
     for (int i = 0; i < 4; ++i)
         game->reelSound.push_back(engine::Resources::LoadClip("Sounds/reel_" + std::to_string(i)));
     game->_canvas = scene->canvas;
+    game->isReducedMotion = o.reducedMotion;
     scene->game = gameNode->Attach(std::move(game));
     return scene;
 }

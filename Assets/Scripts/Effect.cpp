@@ -38,7 +38,8 @@ void Effect::Update(float dt) {
     if (!coverNode_) cover = nullptr;
     if (cover) {
         float half = duration / 2;
-        cover->color = {1, 1, 1, std::clamp(half - std::fabs(timer - half), 0.1f, 1.0f)};
+        float a = steady ? 0.6f : std::clamp(half - std::fabs(timer - half), 0.1f, 1.0f);
+        cover->color = {1, 1, 1, a};
     }
 }
 

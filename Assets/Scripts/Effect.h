@@ -17,6 +17,7 @@ class Effect : public engine::Component {
     float duration = 2;
     int times = 1;
     bool isRunningEffect = false;
+    bool steady = false;  // the glow holds instead of fading in and out (reduced motion)
 
     void RunEffect(const std::string& file);
     void StopEffect();

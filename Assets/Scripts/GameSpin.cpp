@@ -157,10 +157,18 @@ engine::TimedRoutine Game::RunEffect(int type) {
         image->sprite = engine::Resources::LoadSprite(file);
         image->SetNativeSize();
         text = _canvas->AddChild(std::move(node));
-        text->localScale = {0, 0, 0};
-        text->AddComponent<Animating>()->Popup(0, 1, 1.2f);
+        if (!isReducedMotion) {
+            text->localScale = {0, 0, 0};
+            text->AddComponent<Animating>()->Popup(0, 1, 1.2f);
+        }
     }
     co_await engine::WaitSeconds{1.5};
+    if (isReducedMotion) {
+        // Reduced motion: the text simply shows for a shorter while, without growing or shrinking.
+        if (ViewNode* n = text.Get()) n->Destroy();
+        isRunEffect = false;
+        co_return;
+    }
     if (ViewNode* n = text.Get()) n->AddComponent<Animating>()->ScaleTo(0.5f, 0, 0);
     co_await engine::WaitSeconds{2.1};
     if (ViewNode* n = text.Get()) n->Destroy();

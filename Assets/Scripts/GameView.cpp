@@ -109,6 +109,8 @@ void Game::InitGameView() {
         auto reelNode = ViewNode::Make("Reel_" + std::to_string(i));
         Reel* r = reelNode->AddComponent<Reel>();
         r->InitReel(i, reel[i], reel_index[i]);
+        for (Item* item : r->items)
+            item->steady = isReducedMotion;
         r->onBroke = [this](int gap, int index) { OnReelBroke(gap, index); };
         r->onStopped = [this](int index) { OnReelStopped(index); };
         reelNode->size = {200, 200};
@@ -124,6 +126,7 @@ void Game::InitGameView() {
                                             {0, 0}, kCoverGrey, ImageType::Simple),
                                 {200.0f * i - 200, 0});
         _reelCoverEffect.push_back(cover->AddComponent<Effect>());
+        _reelCoverEffect.back()->steady = isReducedMotion;
     }
     Place(panel, CreateImage("Payline", "Images/line_0", {0, 0}, kWhite, ImageType::Simple),
           {0, 0});

@@ -45,7 +45,13 @@ void Item::Update(float dt) {
         return;
     }
     timerEffect += dt;
-    float p = TriangleWave(timerEffect / PULSE_TIME);
+    // Reduced motion: the glow holds steady and the cell keeps its size, for the same time.
+    float p = steady ? STEADY_GLOW : TriangleWave(timerEffect / PULSE_TIME);
+    if (steady) {
+        node()->localScale = {1, 1, 1};
+        if (_cover) _cover->color.a = p;
+        return;
+    }
     float scale = 1 + SWELL * p;
     node()->localScale = {scale, scale, 1};
     if (_cover) _cover->color.a = p;

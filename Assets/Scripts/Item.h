@@ -14,6 +14,7 @@ class Item : public engine::Component {
     static constexpr float PULSE_TIME = 0.3f;      // half a pulse: glow rises, then falls
     static constexpr float MIN_FLASH_TIME = 1.8f;  // a told-to-stop flash still runs this long
     static constexpr float SWELL = 0.05f;
+    static constexpr float STEADY_GLOW = 0.8f;  // the glow of a steady highlight
 
     int32_t Index() const { return _index; }
     void SetIndex(int32_t index) { _index = index; }
@@ -29,6 +30,7 @@ class Item : public engine::Component {
     float timerEffect = 0;
     bool isRunningEffect = false;
     bool isStopRequested = false;
+    bool steady = false;  // a steady highlight instead of the pulse (reduced motion)
 
     // 0 -> 1 -> 0 every 2 units of t.
     static float TriangleWave(float t);
