@@ -110,6 +110,14 @@ void Describe(CLI::App& app, Options& o) {
             "saved game and local services (default " + DefaultDataDir() + ")", o.dataDir);
     AddText(app, "--cache-dir", "DIR", "downloaded pictures (default " + DefaultCacheDir() + ")",
             o.cacheDir);
+    AddChecked(app, "--cross-url", "URL",
+               "base address of the cross-promotion server (default: the build setting)",
+               [&o](auto& v) {
+                   if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
+                       return std::string("takes an http:// or https:// address");
+                   o.crossUrl = v;
+                   return std::string();
+               });
     AddChecked(app, "--resources", "DIR", "where Images/, Fonts/, Sounds/ are", [&o](auto& v) {
         std::error_code ec;
         if (!std::filesystem::is_directory(v, ec)) return std::string("names no folder: ") + v;

@@ -19,6 +19,7 @@ struct Options {
     bool reducedMotion = false;  // or the stored "isReducedMotion"
     long frames = -1;
     std::string script, screenshot, dumpTree, dataDir, cacheDir, resources;
+    std::string crossUrl;  // "": the build setting
     std::optional<unsigned long long> seed;
     std::string utc;
     int screenW = 1080, screenH = 1920;

@@ -113,6 +113,10 @@ int RunGame(const Options& o) {
         while (next < steps.size() && steps[next].frame <= frame)
             run.Before(steps[next++]);
         float dt = platform.FrameDelta();
+        // Headless frames take no time; while a request is out each one gives the network up to
+        // a frame's worth of real time, so a scripted run sees what a player would.
+        if (platform.Headless()) scene->web->Wait(int(dt * 1000));
+        scene->web->Poll();
         loop.Step(dt);
         engine::UtcClock::Current().Advance(dt);
         for (size_t i = first; i < next; ++i)

@@ -54,6 +54,9 @@ std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error) {
 
     scene->prefs = SqlitePreferenceStore::Open(o.dataDir, settings::kStoreKeyFile);
     scene->urlOpener = std::make_unique<ExecUrlOpener>();
+    scene->codec = std::make_unique<sdl::SdlImageCodec>();
+    scene->cache = std::make_unique<CacheDirectory>(o.cacheDir);
+    scene->web = std::make_unique<CurlWebClient>(scene->codec.get());
 
     LocalGameServices::Options gsOptions;
     for (auto& [key, value] : o.sim)
@@ -103,9 +106,14 @@ std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error) {
     scene->mobileAds = std::make_unique<ads::LocalMobileAds>(*scene->adNetwork, o.dataDir);
     scene->videoAds = std::make_unique<videoads::LocalVideoAds>(*scene->adNetwork);
 
-    auto game = std::make_unique<Game>(
-        GamePlatform{scene->prefs.get(), scene->gameServices.get(), scene->urlOpener.get(),
-                     scene->notifications.get(), scene->mobileAds.get(), scene->videoAds.get()});
+    GamePlatform platform{scene->prefs.get(),     scene->gameServices.get(),
+                          scene->urlOpener.get(), scene->notifications.get(),
+                          scene->mobileAds.get(), scene->videoAds.get()};
+    platform.web = scene->web.get();
+    platform.codec = scene->codec.get();
+    platform.cache = scene->cache.get();
+    platform.crossUrl = o.crossUrl;
+    auto game = std::make_unique<Game>(platform);
     // The ad components stand beside Game on its node and are wired before Game wakes.
     game->_adMob = gameNode->AddComponent<GoogleMobileAdsScript>(scene->mobileAds.get());
     game->_videoAds = gameNode->AddComponent<VideoAdsScript>(scene->videoAds.get());

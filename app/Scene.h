@@ -13,9 +13,12 @@
 #include "platform/engine/UtcClock.h"
 #include "platform/gameservices/LocalGameServices.h"
 #include "platform/notifications/LocalNotifications.h"
+#include "platform/sdl/SdlImageCodec.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/videoads/LocalVideoAds.h"
+#include "platform/web/CacheDirectory.h"
 #include "platform/web/ExecUrlOpener.h"
+#include "platform/web/curl/CurlWebClient.h"
 
 namespace velmora::app {
 
@@ -28,6 +31,9 @@ struct Scene {
     std::unique_ptr<ads::LocalAdNetwork> adNetwork;  // before its two faces, so it outlives them
     std::unique_ptr<ads::LocalMobileAds> mobileAds;
     std::unique_ptr<videoads::LocalVideoAds> videoAds;
+    std::unique_ptr<sdl::SdlImageCodec> codec;
+    std::unique_ptr<CacheDirectory> cache;
+    std::unique_ptr<CurlWebClient> web;  // polled once a frame by the run loop
     std::unique_ptr<engine::ManualUtcClock> manualClock;
     Game* game = nullptr;
     engine::ViewNode* canvas = nullptr;

@@ -2,7 +2,8 @@
 # release build can set them on the command line; the defaults work on a fresh machine.
 set(VELMORA_PROJECT_ID "velmora" CACHE STRING "Short project identifier (cross-promotion title)")
 set(VELMORA_APP_ID "com.quillmere.velmora" CACHE STRING "Store package identifier")
-set(VELMORA_CROSS_URL "http://127.0.0.1:8765/cross/" CACHE STRING "Cross-promotion query address")
+set(VELMORA_CROSS_URL "http://127.0.0.1:8765" CACHE STRING
+    "Base address of the cross-promotion server (the game asks its /cross/ path)")
 set(VELMORA_REVIEW_URL "market://details?id=${VELMORA_APP_ID}" CACHE STRING "Store page of the game")
 set(VELMORA_STORE_KEY_FILE "" CACHE STRING
     "Device key file of the preference store; empty means <data-dir>/device.key")

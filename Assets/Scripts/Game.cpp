@@ -108,9 +108,8 @@ void Game::LoadState() {
 void Game::Start() {
     LoadState();
     InitGameView();
-    if (play_count > 10 && engine::Random::Shared().Range(0, 99) < 50) {
-        // The cross-promotion query starts here once the banner exists.
-    }
+    if (play_count > 10 && engine::Random::Shared().Range(0, 99) < 50)
+        StartRoutine(WWWBannerInfo());
     if (_videoAds) _videoAds->InitializeAds(true);
     SilentSignIn();
     RegisterNotificationChannel();

@@ -26,6 +26,7 @@
 #include "platform/engine/TextView.h"
 #include "platform/engine/UtcClock.h"
 #include "platform/engine/ViewNode.h"
+#include "platform/web/Texture.h"
 
 namespace velmora {
 
@@ -41,6 +42,9 @@ class Notifications;
 class GoogleMobileAdsScript;
 class VideoAdsScript;
 class UrlOpener;
+class WebClient;
+class ImageCodec;
+class FileCache;
 class Reel;
 class Effect;
 class Number;
@@ -60,12 +64,17 @@ struct GamePlatform {
     Notifications* notifications = nullptr;  // none: nothing is scheduled
     ads::MobileAds* mobileAds = nullptr;  // the SDKs behind the ad components (RewardedAdsScript)
     videoads::VideoAds* videoAds = nullptr;
+    WebClient* web = nullptr;     // none: no cross-promotion query is sent
+    ImageCodec* codec = nullptr;  // PNG and JPEG for the cross-promotion pictures
+    FileCache* cache = nullptr;   // the temporary cache directory
+    std::string crossUrl{};       // the cross-promotion server; empty: the build setting
 };
 
 // Views are built through the element factory, so Game::CreateImage and the others stay callable.
 class Game : public engine::Component, public ElementFactory {
   public:
     static constexpr const char* PROJECT_NAME = "VELMORA";
+    static constexpr const char* PROJECT_VERSION = "1.3.2";  // names the banner's stored key
     static constexpr const char* COMMON_FONT = "Fonts/Asap-Bold";
     static constexpr const char* NUMBER_FONT = "Fonts/Digital-7MonoA";
     static constexpr const char* DEVELOPER_URL = "market://search?q=pub:Quillmere";
@@ -136,6 +145,7 @@ class Game : public engine::Component, public ElementFactory {
     void Awake() override;
     void Start() override;
     void Update(float dt) override;
+    void OnApplicationPause(bool paused) override;
 
     // The last spin's outcome as the machine settled it.
     machine::Settlement settlement;
@@ -201,6 +211,15 @@ class Game : public engine::Component, public ElementFactory {
     // Shows an interstitial (or the video-ad network's) and runs callback when it is over; runs
     // it at once when no ad is ready.
     void ShowInterstitial(std::function<void()> callback);
+
+    // --- cross-promotion banner ---
+    engine::TimedRoutine WWWBannerInfo();
+    engine::TimedRoutine WWWBannerImage(std::string imageUrl, std::string bannerLink);
+    void ShowBanner(const Texture& texture, const std::string& bannerLink);
+    // The query address: the server, "/cross/?title=", then the platform and language.
+    std::string BannerQueryUrl() const;
+    // "image|link|..." into its first two fields; false when there is no banner in it.
+    static bool SplitBannerBody(const std::string& body, std::string& image, std::string& link);
 
     // --- game services ---
     void OnLeaderBoard();

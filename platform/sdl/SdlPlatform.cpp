@@ -137,11 +137,14 @@ void SdlPlatform::OnWindowChange(engine::FrameLoop& loop, WindowChange change) {
             minimised_ = false;
             SetPaused(loop, false);
             break;
+        // A desktop window that loses the focus is as gone as a phone app sent to the back.
         case WindowChange::FocusLost:
             focused_ = false;
+            SetPaused(loop, true);
             break;
         case WindowChange::FocusGained:
             focused_ = true;
+            SetPaused(loop, false);
             break;
     }
     if (!Hidden()) mustDraw_ = true;  // what was skipped meanwhile is drawn at once

@@ -87,7 +87,8 @@ class SdlPlatform {
 
     // Key names as SDL gives them: "Space", "Return", "Keypad Enter", "Escape", "A"...
     std::function<void(std::string_view key)> onKey;
-    // Minimised (true) or restored (false); the loop's SetPaused has already been called.
+    // Minimised or focus lost (true), restored or focus back (false); the loop's SetPaused has
+    // already been called.
     std::function<void(bool paused)> onPause;
 
   private:

@@ -1,4 +1,4 @@
-// A hidden window (minimised, unfocused) draws nothing; minimising also pauses the loop.
+// A hidden window (minimised, unfocused) draws nothing; both also pause the loop.
 #include <gtest/gtest.h>
 
 #include "platform/engine/ImageView.h"
@@ -27,7 +27,7 @@ TEST(Window, HiddenWindowDrawsNothingUntilItIsBack) {
     struct Step {
         Change change;
         bool hidden, paused;
-    } steps[] = {{Change::FocusLost, true, false},   {Change::FocusGained, false, false},
+    } steps[] = {{Change::FocusLost, true, true},    {Change::FocusGained, false, false},
                  {Change::Minimised, true, true},    {Change::FocusLost, true, true},
                  {Change::Restored, true, false},  // still without focus
                  {Change::FocusGained, false, false}};
