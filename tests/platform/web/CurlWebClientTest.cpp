@@ -119,7 +119,7 @@ struct Asker : engine::Component {
     engine::TimedRoutine Ask() {
         WebRequestPtr r = web->GetText(url);
         co_await r;
-        resumedFrame = engine::Time::frameCount;
+        resumedFrame = engine::FrameTime(node()).frameCount;
         got = r->text;
     }
     void Start() override { StartRoutine(Ask()); }
@@ -136,7 +136,7 @@ TEST_F(WebClientTest, ARoutineResumesAfterItsRequestOnALaterFrame) {
     while (asker->resumedFrame < 0) {
         server.Pump(1);
         web.Poll();
-        if (!web.Busy() && finishedIn < 0) finishedIn = engine::Time::frameCount + 1;
+        if (!web.Busy() && finishedIn < 0) finishedIn = loop.time.frameCount + 1;
         loop.Step(1 / 60.f);
     }
     EXPECT_EQ(asker->got, "pic|link");
