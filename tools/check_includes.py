@@ -9,7 +9,7 @@ The rules, lowest layer first:
                         platform services (INTERFACES below); Machine.h the standard library only
   platform/<service>    the engine, its own folder, the build settings, the interfaces of other
                         services and the few shared pieces in UTILITIES
-  platform/sdl          the engine and SDL
+  platform/sdl          the engine, SDL and the interfaces it implements (the picture codec)
   app, tests, bench     anything
 Backend libraries stay in the .cpp files of their own folder (SQLite and sodium in platform/store,
 SQLite in platform/notifications, curl in platform/web). SDL stays in platform/sdl, whose headers
@@ -25,6 +25,10 @@ INTERFACES = {
     "platform/store/PreferenceStore.h",
     "platform/gameservices/GameServices.h",
     "platform/web/UrlOpener.h",
+    "platform/web/WebRequest.h",
+    "platform/web/ImageCodec.h",
+    "platform/web/Texture.h",
+    "platform/web/FileCache.h",
     "platform/notifications/Notifications.h",
     "platform/notifications/SystemSettings.h",
     "platform/ads/MobileAds.h",
@@ -66,7 +70,7 @@ def quoted_allowed(rel, target):
         return (there in ("Assets", "platform/engine") or target in INTERFACES or
                 target == "velmora/Settings.h")
     if here == "platform/sdl":
-        return there in ("platform/sdl", "platform/engine")
+        return there in ("platform/sdl", "platform/engine") or target in INTERFACES
     if here.startswith("platform/"):
         return (there in (here, "platform/engine") or target in INTERFACES or
                 target in UTILITIES or target == "velmora/Settings.h")

@@ -58,6 +58,7 @@ CurlWebClient::~CurlWebClient() {
     }
     live_.clear();
     if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    curl_global_cleanup();
 }
 
 WebRequestPtr CurlWebClient::GetText(const std::string& url) {
@@ -152,8 +153,13 @@ void CurlWebClient::Finish(Transfer& t, int curlCode) {
     } else {
         r.Finish(Result::DataProcessingError, "not a picture that can be shown");
     }
-    if (r.result != Result::Success)
-        engine::DebugLog("web: " + r.Url().substr(0, 120) + ": " + r.error);
+    if (r.result != Result::Success) {
+        // The address came from a server: no line breaks of its own in the log.
+        std::string shown = r.Url().substr(0, 120);
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+        engine::DebugLog("web: " + shown + ": " + r.error);
+    }
     std::vector<uint8_t>().swap(t.body);
 }
 
