@@ -74,7 +74,6 @@ struct GamePlatform {
 class Game : public engine::Component, public ElementFactory {
   public:
     static constexpr const char* PROJECT_NAME = "VELMORA";
-    static constexpr const char* PROJECT_VERSION = "1.3.2";  // names the banner's stored key
     static constexpr const char* COMMON_FONT = "Fonts/Asap-Bold";
     static constexpr const char* NUMBER_FONT = "Fonts/Digital-7MonoA";
     static constexpr const char* DEVELOPER_URL = "market://search?q=pub:Quillmere";
