@@ -127,6 +127,18 @@ void Game::SilentSignIn() {
 }
 
 void Game::Update(float /*dt*/) {
+    // Credits past 999,999,999 get as many unlit digits behind them: both labels then shrink
+    // alike to fit the plate and stay aligned.
+    if (creditLit && creditUnlit) {
+        const std::string& lit = creditLit->text;
+        std::string mask = "888,888,888";
+        if (lit.size() > mask.size()) {
+            mask = lit;
+            for (char& ch : mask)
+                if (ch >= '0' && ch <= '9') ch = '8';
+        }
+        if (creditUnlit->text != mask) creditUnlit->text = mask;
+    }
     if (!isHourly && !isDaily && !isVideo)
         if (ViewNode* button = freeCredit.Get())
             if (auto* blink = button->GetComponent<Blink>()) blink->PauseBlink();

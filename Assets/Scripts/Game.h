@@ -193,6 +193,7 @@ class Game : public engine::Component, public ElementFactory {
     bool isReducedMotion = false;  // the scene sets it from the command line; the store can too
     std::vector<SpinRecord> lastSpins;  // newest first
     NodeRef soundButton, marquee, paytableView;
+    engine::TextView *creditLit = nullptr, *creditUnlit = nullptr;  // the credit digits
     void OnSound();
     // The paytable popup over everything, on its pays page or its last-spins page.
     void ShowPaytable(bool history = false);

@@ -51,7 +51,7 @@ void AddCabinet(ViewNode* machine, Vec2 win, float w, float M, float T) {
                                     ImageType::Sliced),
                   {dir * (w + side) / 2, 0});
     float above = win.y / 2 - T;
-    if (above > 0)
+    if (above > 2)  // not for the rounding left over on a screen of the design's shape
         Place(
             machine,
             Game::CreateImage("Crown", "Images/bg_top", {win.x, above}, kWhite, ImageType::Sliced),
@@ -152,6 +152,8 @@ void Game::InitGameView() {
         {-150, -12});
     engine::TextView* creditText =
         AddCounter(creditPlate, "888,888,888", "", "CREDITS", {210, 100}, TextAnchor::MiddleRight);
+    creditLit = creditText;
+    creditUnlit = creditPlate->Child(0)->GetComponent<engine::TextView>();
     creditNumber = creditText->node()->AddComponent<Number>();
     creditNumber->SetNumber(_credit);
     creditNumber->SetAudio([this] { PlaySound(creditSound, 0); });
