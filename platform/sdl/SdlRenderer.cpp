@@ -427,8 +427,8 @@ SdlRenderer::Shown SdlRenderer::TextureFor(const engine::SpritePtr& sprite, Spri
         SDL_DestroyTexture(tex);
         return {};
     }
-    SDL_FillRect(dst, nullptr, 0);
     if (sliced) {
+        SDL_FillRect(dst, nullptr, 0);  // a part with no source pixels stays clear
         float ppu = sprite->pixelsPerUnit;
         int sl = std::min(src->w, int(std::lround(b[0] * ppu)));
         int sb = std::min(src->h, int(std::lround(b[1] * ppu)));
