@@ -36,7 +36,7 @@ void Blink::Update(float /*dt*/) {
     if (isPaused || !isBlinking) return;
     // The triangle wave of the clock, not of the start: every blink pulses in step.
     double x = 2 * engine::FrameTime(node()).time;
-    if (auto* c = Cover()) c->color.a = float(1 - std::fabs(std::fmod(x, 2.0) - 1));
+    if (auto* c = Cover()) c->color.a = steady ? 0.5f : float(1 - std::fabs(std::fmod(x, 2.0) - 1));
 }
 
 void Blink::OnPointerDown() {

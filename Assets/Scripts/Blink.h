@@ -17,6 +17,7 @@ class Blink : public engine::Component {
     bool isBlinking = false;
     // Other views may clear it directly.
     bool isPaused = false;
+    bool steady = false;  // the image holds half lit instead of pulsing (reduced motion)
 
     void StartBlink(const std::string& sprite);
     void PauseBlink();

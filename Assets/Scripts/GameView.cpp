@@ -177,7 +177,9 @@ void Game::InitGameView() {
     for (auto& d : defs)
         freeButton =
             Place(buttons, CreateButton("", d.sprite, {0, 0}, d.onClick, d.pressed, ""), {d.x, 0});
-    freeButton->AddComponent<Blink>()->StartBlink("Images/bt_free_fire");
+    Blink* blink = freeButton->AddComponent<Blink>();
+    blink->steady = isReducedMotion;
+    blink->StartBlink("Images/bt_free_fire");
 
     bottomBox = Place(gameView,
                       CreateImage("Bottom Banner", "Images/bottomBox", {606, l.bottomH}, kWhite,

@@ -1,5 +1,6 @@
 // Reduced motion: a shorter celebration without scaling and a steady highlight of the winning
 // symbols, while the outcome and the count-up of the credits keep their timing.
+#include "Assets/Scripts/Blink.h"
 #include "Assets/Scripts/Effect.h"
 #include "Assets/Scripts/Item.h"
 #include "Assets/Scripts/Reel.h"
@@ -56,6 +57,8 @@ TEST_F(ReducedMotion, StoredSettingHoldsTheHighlightAndShortensTheCelebration) {
     EXPECT_FLOAT_EQ(r.minGlow, velmora::Item::STEADY_GLOW);
     EXPECT_FLOAT_EQ(r.maxGlow, velmora::Item::STEADY_GLOW);
     EXPECT_NEAR(r.celebration, 90, 2) << "1.5 s instead of 3.6 s";
+    EXPECT_TRUE(game->freeCredit->GetComponent<velmora::Blink>()->steady);
+    EXPECT_TRUE(game->_reelCoverEffect[0]->steady);
 }
 
 TEST_F(ReducedMotion, FullMotionPulsesAndKeepsTheSameCountUp) {
