@@ -220,8 +220,9 @@ bool SdlPlatform::PollEvents(engine::FrameLoop& loop) {
 }
 
 bool SdlPlatform::Render(const engine::FrameLoop& loop) {
-    bool presentedBefore = presented_;
-    presented_ = false;
+    // Back to back with the last present, no sleep of ours between them.
+    bool presentedBefore = pacedByPresent_;
+    pacedByPresent_ = false;
     if (!draw_ || displayLost_ || Hidden()) return false;
     Letterbox box = Box();
     uint64_t signature = engine::DrawSignature(loop) ^ std::hash<float>()(box.scale) ^
@@ -290,9 +291,11 @@ float SdlPlatform::FrameDelta() {
     if (options_.headless) return frame;
     Uint64 freq = SDL_GetPerformanceFrequency(), now = SDL_GetPerformanceCounter();
     Uint64 frameTicks = Uint64(double(freq) * frame);
-    // A frame that was not presented, or presented without a vsync that waits, would otherwise
-    // let the loop spin as fast as it can.
-    if (nextFrame_ && !(presented_ && vsynced_) && now < nextFrame_) {
+    // A frame that was not presented (nothing changed, or minimised), or presented without a
+    // vsync that waits, would otherwise let the loop spin as fast as it can.
+    pacedByPresent_ = presented_ && vsynced_;
+    presented_ = false;
+    if (nextFrame_ && !pacedByPresent_ && now < nextFrame_) {
         std::this_thread::sleep_for(std::chrono::nanoseconds(
             (unsigned long long)(double(nextFrame_ - now) * 1e9 / double(freq))));
         now = SDL_GetPerformanceCounter();

@@ -112,7 +112,7 @@ class SdlPlatform {
     unsigned long long lastTicks_ = 0, nextFrame_ = 0;  // performance counter
     unsigned long long lastPresent_ = 0;
     int fastPresents_ = 0, timedPresents_ = 0;
-    bool presented_ = false, mustDraw_ = true;
+    bool presented_ = false, pacedByPresent_ = false, mustDraw_ = true;
     unsigned long long drawnSignature_ = 0, drawnInputs_ = 0;
     size_t framesDrawn_ = 0;
     const engine::FrameLoop* lastLoop_ = nullptr;
