@@ -9,6 +9,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/TreeDump.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "platform/store/DataDirLock.h"
 
 namespace velmora::app {
 
@@ -17,7 +18,8 @@ namespace {
 bool WriteFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
-    return bool(out);
+    out.close();
+    return !out.fail();
 }
 
 std::string DumpAll(const engine::FrameLoop& loop) {
@@ -31,22 +33,31 @@ std::string DumpAll(const engine::FrameLoop& loop) {
 struct Runner {
     Scene& scene;
     sdl::SdlPlatform& platform;
+    std::string scriptName;
     bool quit = false;
+    // A step that could not run stops the run there: its message and the exit code.
+    std::string failure;
+    int failureCode = 0;
+
+    void Fail(const ScriptStep& s, const std::string& why, int code) {
+        if (!failure.empty()) return;
+        failure = scriptName + ":" + std::to_string(s.line) + ": " + why;
+        failureCode = code;
+    }
 
     // Input steps go to the loop before the frame; pictures and dumps are taken after it.
     void Before(const ScriptStep& s) {
         engine::FrameLoop& loop = scene.loop;
         if (s.command == "tap") {
-            loop.Tap({std::stof(s.args[0]), std::stof(s.args[1])});
+            loop.Tap({s.x, s.y});
         } else if (s.command == "click" || s.command == "press" || s.command == "release") {
-            std::string path = s.args[0], cmd = s.command;
-            loop.Post([&loop, path, cmd] {
-                engine::ViewNode* n = loop.FindPath(path);
-                if (!n) return (void)std::fprintf(stderr, "script: no node %s\n", path.c_str());
+            loop.Post([this, &loop, &s] {
+                engine::ViewNode* n = loop.FindPath(s.args[0]);
+                if (!n) return Fail(s, "no node " + s.args[0], 1);
                 for (auto& c : n->Components()) {
-                    if (cmd == "click" && c->TakesClick()) c->OnPointerClick();
-                    if (cmd == "press" && c->TakesPointer()) c->OnPointerDown();
-                    if (cmd == "release" && c->TakesPointer()) c->OnPointerUp();
+                    if (s.command == "click" && c->TakesClick()) c->OnPointerClick();
+                    if (s.command == "press" && c->TakesPointer()) c->OnPointerDown();
+                    if (s.command == "release" && c->TakesPointer()) c->OnPointerUp();
                 }
             });
         } else if (s.command == "key") {
@@ -54,7 +65,8 @@ struct Runner {
         } else if (s.command == "pause" || s.command == "resume") {
             loop.SetPaused(s.command == "pause");
         } else if (s.command == "clock") {
-            engine::UtcClock::Current().Advance(std::stod(s.args[0].substr(1)));
+            if (!engine::UtcClock::Current().Advance(s.seconds))
+                Fail(s, "the clock would pass the latest time it keeps (2200-01-01)", 2);
         } else if (s.command == "quit") {
             quit = true;
         }
@@ -62,10 +74,9 @@ struct Runner {
     void After(const ScriptStep& s) {
         if (s.command == "screenshot") {
             platform.Render(scene.loop);
-            if (!platform.Screenshot(s.args[0]))
-                std::fprintf(stderr, "cannot write %s\n", s.args[0].c_str());
+            if (!platform.Screenshot(s.args[0])) Fail(s, "cannot write " + s.args[0], 1);
         } else if (s.command == "dump") {
-            WriteFile(s.args[0], DumpAll(scene.loop));
+            if (!WriteFile(s.args[0], DumpAll(scene.loop))) Fail(s, "cannot write " + s.args[0], 1);
         }
     }
 };
@@ -79,6 +90,12 @@ int RunGame(const Options& o) {
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
         return 2;
     }
+    for (const ScriptStep& s : steps)
+        if (o.frames >= 0 && s.frame > o.frames) {
+            std::fprintf(stderr, "velmora: %s:%d: frame %ld comes after the last frame, %ld\n",
+                         o.script.c_str(), s.line, s.frame, o.frames);
+            return 2;
+        }
     // The screen opens first: it sizes the window, and sound channels need the audio device.
     ApplyScreen(o);
     sdl::SdlPlatform platform(sdl::SdlPlatform::Options{.headless = o.headless});
@@ -91,6 +108,18 @@ int RunGame(const Options& o) {
         std::fprintf(stderr, "velmora: cannot open the screen%s\n",
                      o.headless ? "" : " (try --headless)");
         return 1;
+    }
+    // Two copies on one data directory would each pay out of their own credits.
+    std::unique_ptr<DataDirLock> lock;
+    switch (DataDirLock::Acquire(o.dataDir, lock, error)) {
+        case DataDirLock::Result::kHeld:
+            break;
+        case DataDirLock::Result::kTaken:
+            std::fprintf(stderr, "velmora: %s\n", error.c_str());
+            return 1;
+        case DataDirLock::Result::kUnavailable:
+            std::fprintf(stderr, "velmora: %s; nothing can be saved there\n", error.c_str());
+            break;
     }
     auto scene = BuildScene(o, error);
     if (!scene) {
@@ -105,7 +134,7 @@ int RunGame(const Options& o) {
             OnKey(*scene, key);
     };
 
-    Runner run{*scene, platform};
+    Runner run{*scene, platform, o.script, false, {}, 0};
     size_t next = 0;
     for (long frame = 1; o.frames < 0 || frame <= o.frames; ++frame) {
         if (!platform.PollEvents(loop)) break;
@@ -118,11 +147,15 @@ int RunGame(const Options& o) {
         if (platform.Headless()) scene->web->Wait(int(dt * 1000));
         scene->web->Poll();
         loop.Step(dt);
-        engine::UtcClock::Current().Advance(dt);
+        if (scene->manualClock) scene->manualClock->Advance(dt);
         for (size_t i = first; i < next; ++i)
             run.After(steps[i]);
         // Headless frames are only drawn when a picture is taken.
         if (!platform.Headless()) platform.Render(loop);
+        if (!run.failure.empty()) {
+            std::fprintf(stderr, "velmora: %s\n", run.failure.c_str());
+            return run.failureCode;
+        }
         if (run.quit) break;
     }
     if (platform.DisplayLost()) {

@@ -50,6 +50,9 @@ std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error) {
         }
         scene->manualClock = std::make_unique<engine::ManualUtcClock>(*start);
         engine::UtcClock::SetCurrent(scene->manualClock.get());
+    } else {
+        scene->offsetClock = std::make_unique<engine::OffsetUtcClock>();
+        engine::UtcClock::SetCurrent(scene->offsetClock.get());
     }
 
     scene->prefs = SqlitePreferenceStore::Open(o.dataDir, settings::kStoreKeyFile);

@@ -1,5 +1,6 @@
 // Scripted input for headless runs: one step a line, "FRAME COMMAND ARGS"; '#' starts a comment.
-// A command with one argument (a node path, a file) takes the rest of the line.
+// A command with one argument (a node path, a file) takes the rest of the line. Every number is
+// checked when the script is read.
 #pragma once
 
 #include <string>
@@ -9,12 +10,22 @@ namespace velmora::app {
 
 struct ScriptStep {
     long frame = 0;
-    std::string command;  // tap click press release pause resume clock screenshot dump quit
+    std::string command;  // tap click press release key pause resume clock screenshot dump quit
     std::vector<std::string> args;
+    float x = 0, y = 0;  // tap, in layout units
+    double seconds = 0;  // clock
     int line = 0;
 };
 
-// False with a message naming the line when the file cannot be read or a line is not a step.
+// Taps reach this far from the centre, in layout units; one clock step moves at most this far.
+constexpr double kMaxTapUnits = 100000;
+constexpr double kMaxClockStep = 1e9;
+constexpr size_t kMaxScriptBytes = 4 << 20;
+
+// False with a message "NAME:LINE: why" when a line is not a step.
+bool ParseScript(const std::string& text, const std::string& name, std::vector<ScriptStep>& steps,
+                 std::string& error);
+// The same for a file; also false when it cannot be read or is larger than kMaxScriptBytes.
 bool LoadScript(const std::string& file, std::vector<ScriptStep>& steps, std::string& error);
 
 }  // namespace velmora::app

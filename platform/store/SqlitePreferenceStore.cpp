@@ -262,6 +262,7 @@ struct SqlitePreferenceStore::Impl {
     // with the next commit, so a failed save is tried again on the next change.
     std::map<std::string, std::optional<std::string>> pending;
     int batchDepth = 0;
+    bool readOnly = false;  // opened to read only: changes stay in memory, quietly
     bool saveFailing = false;
     bool playerTold = false;
     std::function<void()> onSaveFailure;
@@ -397,7 +398,7 @@ int SqlitePreferenceStore::Impl::Commit(std::string& why) {
 }
 
 void SqlitePreferenceStore::Impl::Flush() {
-    if (pending.empty() || batchDepth > 0) return;
+    if (pending.empty() || batchDepth > 0 || readOnly) return;
     // The last save failed, or the file could not be written at start: try it afresh.
     if (!persistent && cipher) {
         conn.Close();
@@ -432,12 +433,32 @@ SqlitePreferenceStore::~SqlitePreferenceStore() = default;
 
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::string& dataDir,
                                                                    const std::string& keyFile,
-                                                                   LogSink log) {
+                                                                   LogSink log, Access access) {
     namespace fs = std::filesystem;
     auto impl = std::make_unique<Impl>();
     impl->log = log ? std::move(log)
                     : [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     impl->dbPath = (fs::path(dataDir) / "prefs.db").string();
+    const std::string keyPath =
+        keyFile.empty() ? (fs::path(dataDir) / "device.key").string() : keyFile;
+    if (access == Access::kReadOnly) {
+        impl->readOnly = true;
+        if (sodium_init() < 0)
+            return std::unique_ptr<SqlitePreferenceStore>(
+                new SqlitePreferenceStore(std::move(impl)));
+        if (auto key = LoadOrCreateDeviceKey(keyPath, impl->log, false)) {
+            impl->cipher = std::make_unique<StoreCipher>(*key);
+            sodium_memzero(key->data(), key->size());
+            if (auto failure = impl->conn.Open(impl->dbPath, *impl->cipher, false)) {
+                impl->conn.Close();
+                struct stat st {};
+                if (::lstat(impl->dbPath.c_str(), &st) == 0)
+                    impl->log("PreferenceStore: cannot read " + impl->dbPath + " (" +
+                              OneLine(failure->why) + ")");
+            }
+        }
+        return std::unique_ptr<SqlitePreferenceStore>(new SqlitePreferenceStore(std::move(impl)));
+    }
     try {
         std::string why;
         if (sodium_init() < 0) {
@@ -445,8 +466,6 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
         } else if (!EnsureDirectory(dataDir, why)) {
             impl->SaveFailed(why);
         } else {
-            const std::string keyPath =
-                keyFile.empty() ? (fs::path(dataDir) / "device.key").string() : keyFile;
             if (auto key = LoadOrCreateDeviceKey(keyPath, impl->log)) {
                 impl->cipher = std::make_unique<StoreCipher>(*key);
                 sodium_memzero(key->data(), key->size());

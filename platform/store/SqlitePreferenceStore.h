@@ -14,12 +14,16 @@ namespace velmora {
 class SqlitePreferenceStore : public PreferenceStore {
   public:
     using LogSink = std::function<void(const std::string&)>;
+    // kReadOnly reads what is there and never makes, moves or writes a file (a second reader
+    // beside a running game).
+    enum class Access { kReadWrite, kReadOnly };
 
     // Never null and never throws: when nothing can be kept on disk the store lives in memory
     // for this run. An empty keyFile means <dataDir>/device.key; an empty log writes to stderr.
     static std::unique_ptr<SqlitePreferenceStore> Open(const std::string& dataDir,
                                                        const std::string& keyFile = "",
-                                                       LogSink log = {});
+                                                       LogSink log = {},
+                                                       Access access = Access::kReadWrite);
     ~SqlitePreferenceStore() override;
 
     std::optional<std::string> Read(const std::string& key) override;

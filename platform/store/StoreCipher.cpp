@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace velmora::store_detail {
 namespace {
@@ -41,13 +42,37 @@ bool WriteAll(int fd, const unsigned char* data, size_t size) {
     return true;
 }
 
-enum class KeyRead { kOk, kMissing, kWrongLength, kError };
+enum class KeyRead { kOk, kMissing, kNotAFile, kWrongLength, kLooseMode, kError };
 
-KeyRead ReadKeyFile(const std::string& path, DeviceKey& key, size_t& length, int& err) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// Never blocks (a pipe in its place) and never follows a link.
+KeyRead ReadKeyFile(const std::string& path, DeviceKey& key, size_t& length, int& err, bool tighten,
+                    const Log& log) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         err = errno;
-        return err == ENOENT ? KeyRead::kMissing : KeyRead::kError;
+        if (err == ENOENT) return KeyRead::kMissing;
+        return err == ELOOP ? KeyRead::kNotAFile : KeyRead::kError;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return KeyRead::kNotAFile;
+    }
+    length = size_t(st.st_size);
+    if (length != key.size()) {
+        ::close(fd);
+        return KeyRead::kWrongLength;
+    }
+    if ((st.st_mode & 077) != 0 && tighten) {
+        if (::fchmod(fd, 0600) != 0) {
+            err = errno;
+            ::close(fd);
+            return KeyRead::kLooseMode;
+        }
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
+        log("PreferenceStore: device key " + path + " could be read by others (mode " + mode +
+            "); now 0600");
     }
     unsigned char buffer[sizeof(DeviceKey) + 1];
     const ssize_t n = ReadUpTo(fd, buffer, sizeof buffer);
@@ -64,36 +89,58 @@ KeyRead ReadKeyFile(const std::string& path, DeviceKey& key, size_t& length, int
     return KeyRead::kOk;
 }
 
+bool MoveKeyAside(const std::string& path, const std::string& tag, const std::string& what,
+                  const Log& log) {
+    const auto moved = MoveAside(path, tag);
+    if (!moved) {
+        log("PreferenceStore: device key " + path + " " + what +
+            " and cannot be moved aside: " + ErrnoText(errno));
+        return false;
+    }
+    log("PreferenceStore: device key " + path + " " + what + "; moved to " + *moved +
+        ", making a new key");
+    return true;
+}
+
 }  // namespace
 
-std::optional<DeviceKey> LoadOrCreateDeviceKey(const std::string& path, const Log& log) {
+std::optional<DeviceKey> LoadOrCreateDeviceKey(const std::string& path, const Log& log,
+                                               bool create) {
     DeviceKey key{};
     // A second pass covers another process making the file between our read and create.
     for (int attempt = 0; attempt < 3; ++attempt) {
         size_t length = 0;
         int err = 0;
-        switch (ReadKeyFile(path, key, length, err)) {
+        switch (ReadKeyFile(path, key, length, err, create, log)) {
             case KeyRead::kOk:
                 return key;
             case KeyRead::kError:
                 log("PreferenceStore: cannot read device key " + path + ": " + ErrnoText(err));
                 return std::nullopt;
-            case KeyRead::kWrongLength: {
-                const auto moved = MoveAside(path, "bad");
-                if (!moved) {
-                    log("PreferenceStore: device key " + path + " has " + std::to_string(length) +
-                        " bytes and cannot be moved aside: " + ErrnoText(errno));
-                    return std::nullopt;
-                }
-                log("PreferenceStore: device key " + path + " has " + std::to_string(length) +
-                    " bytes, not " + std::to_string(key.size()) + "; moved to " + *moved +
-                    ", making a new key");
-                break;
-            }
             case KeyRead::kMissing:
+                if (!create) return std::nullopt;
+                break;
+            case KeyRead::kNotAFile:
+                if (!create || !MoveKeyAside(path, "notafile", "is not a plain file", log))
+                    return std::nullopt;
+                break;
+            case KeyRead::kWrongLength:
+                if (!create || !MoveKeyAside(path, "bad",
+                                             "has " + std::to_string(length) + " bytes, not " +
+                                                 std::to_string(key.size()),
+                                             log))
+                    return std::nullopt;
+                break;
+            case KeyRead::kLooseMode:
+                if (!MoveKeyAside(path, "loose",
+                                  "could be read by others and cannot be made private (" +
+                                      ErrnoText(err) + ")",
+                                  log))
+                    return std::nullopt;
                 break;
         }
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) {
             log("PreferenceStore: cannot create device key " + path + ": " + ErrnoText(errno));

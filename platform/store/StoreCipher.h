@@ -14,9 +14,12 @@ namespace velmora::store_detail {
 using Bytes = std::vector<unsigned char>;
 using DeviceKey = std::array<unsigned char, 32>;
 
-// Reads the key at path, or makes one there (0600) when missing; a file of the wrong length is
-// moved aside first. nullopt, after a log line, when no key can be had.
-std::optional<DeviceKey> LoadOrCreateDeviceKey(const std::string& path, const Log& log);
+// Reads the key at path, or makes one there (0600) when missing. Only a regular file of the right
+// length is a key: anything else there (a link, a pipe, a file of another length) is moved aside
+// first, and a key others may read is tightened to 0600. nullopt, after a log line, when no key
+// can be had. With create false nothing is made, moved or changed.
+std::optional<DeviceKey> LoadOrCreateDeviceKey(const std::string& path, const Log& log,
+                                               bool create = true);
 
 class StoreCipher {
   public:

@@ -1,0 +1,30 @@
+// An exclusive hold on a data directory while the game runs: two copies on one directory would
+// each keep their own credits in memory and overwrite each other's books.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace velmora {
+
+class DataDirLock {
+  public:
+    enum class Result { kHeld, kTaken, kUnavailable };
+
+    // kHeld: this process holds the directory until the lock dies. kTaken: another process
+    // holds it. kUnavailable: no lock file can be made there (why says so); nothing can be
+    // written there either, so the game runs without it.
+    static Result Acquire(const std::string& dataDir, std::unique_ptr<DataDirLock>& out,
+                          std::string& why);
+    ~DataDirLock();
+    DataDirLock(const DataDirLock&) = delete;
+    DataDirLock& operator=(const DataDirLock&) = delete;
+
+    static constexpr const char* kFileName = "velmora.lock";
+
+  private:
+    explicit DataDirLock(int fd) : fd_(fd) {}
+    int fd_;
+};
+
+}  // namespace velmora
