@@ -37,6 +37,21 @@ void ApplyScreen(const Options& o) {
     s.platform = o.platform == "ios" ? engine::Platform::IPhone : engine::Platform::Android;
 }
 
+namespace {
+
+// The player hears once that the game plays on without saving; the alert waits for the main
+// screen so that it stands in front of it.
+struct ShowSaveAlert {
+    Game* game;
+    engine::FrameLoop* loop;
+    void operator()() const {
+        if (!game->buttonBox.Get()) return loop->Post(*this);
+        game->ShowAlert("", "Your progress cannot be saved right now", "OK", nullptr, "");
+    }
+};
+
+}  // namespace
+
 std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error) {
     auto scene = std::make_unique<Scene>();
     ApplyScreen(o);
@@ -55,7 +70,9 @@ std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error) {
         engine::UtcClock::SetCurrent(scene->offsetClock.get());
     }
 
-    scene->prefs = SqlitePreferenceStore::Open(o.dataDir, settings::kStoreKeyFile);
+    auto store = SqlitePreferenceStore::Open(o.dataDir, settings::kStoreKeyFile);
+    SqlitePreferenceStore* sqliteStore = store.get();
+    scene->prefs = std::move(store);
     scene->urlOpener = std::make_unique<ExecUrlOpener>();
     scene->codec = std::make_unique<sdl::SdlImageCodec>();
     scene->cache = std::make_unique<CacheDirectory>(o.cacheDir);
@@ -129,6 +146,7 @@ std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error) {
     game->_canvas = scene->canvas;
     game->isReducedMotion = o.reducedMotion;
     scene->game = gameNode->Attach(std::move(game));
+    sqliteStore->SetSaveFailureHandler(ShowSaveAlert{scene->game, &scene->loop});
     return scene;
 }
 

@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "ImageView.h"
 #include "RectClip.h"
+#include "TextView.h"
 #include "Time.h"
 
 namespace engine {
@@ -190,11 +192,26 @@ ViewNode* FrameLoop::HitNode(ViewNode* n, const Transform& parent, Vec2 p, bool 
     return nullptr;
 }
 
+namespace {
+// Something the player can see: an active image or text at n or below it. A service's node that
+// only waits to deliver a result draws nothing and must not eat a touch meant for the game.
+bool DrawsSomething(const ViewNode& n) {
+    if (!n.active || n.IsDestroyed()) return false;
+    for (auto& c : n.Components())
+        if (c->enabled &&
+            (dynamic_cast<const ImageView*>(c.get()) || dynamic_cast<const TextView*>(c.get())))
+            return true;
+    for (size_t i = 0; i < n.ChildCount(); ++i)
+        if (DrawsSomething(*n.Child(i))) return true;
+    return false;
+}
+}  // namespace
+
 ViewNode* FrameLoop::HitTest(Vec2 p) const {
     bool shown = false, modal = false;
     for (size_t i = 0; i < overlay_->ChildCount(); ++i) {
         const ViewNode* child = overlay_->Child(i);
-        if (!child->active || child->IsDestroyed()) continue;
+        if (!DrawsSomething(*child)) continue;
         shown = true;
         modal |= child->GetComponent<OverlayStrip>() == nullptr;
     }

@@ -25,8 +25,8 @@ class FrameLoop {
     ~FrameLoop();
 
     // Roots in drawing order. The overlay root is kept above every other root and is never the
-    // game's: while it has an active child it takes every touch (an OverlayStrip child only its
-    // own).
+    // game's: while something is drawn on it, it takes every touch (an OverlayStrip child only
+    // its own).
     ViewNode* AddRoot(std::unique_ptr<ViewNode> root);
     ViewNode* Overlay() const { return overlay_.get(); }
     const std::vector<std::unique_ptr<ViewNode>>& Roots() const { return roots_; }

@@ -1,12 +1,12 @@
 #include "platform/gameservices/GameServicesProfile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <string_view>
 
 #include "platform/engine/DebugLog.h"
@@ -18,7 +18,21 @@ namespace {
 
 constexpr std::string_view kHeader = "velmora-gameservices 1";
 constexpr std::string_view kScore = "score.", kUnlocked = "unlocked.";
-constexpr size_t kMaxFileSize = 1 << 20;
+// A hand-edited profile must not make the screens slow: the file, its lines and names are capped.
+constexpr size_t kMaxFileSize = 64 << 10;
+constexpr size_t kMaxLines = 512;
+constexpr size_t kMaxIdBytes = 128;
+constexpr size_t kMaxNameBytes = 64;
+
+// The first max bytes of a UTF-8 text, not cutting a character in two.
+std::string CutUtf8(std::string s, size_t max) {
+    if (s.size() <= max) return s;
+    size_t end = max;
+    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80)
+        --end;
+    s.resize(end);
+    return s;
+}
 
 bool Plain(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -75,7 +89,9 @@ std::optional<GameServicesProfile> GameServicesProfile::FromText(const std::stri
     GameServicesProfile p;
     std::string_view rest = text;
     bool first = true, sawSignedIn = false, sawPlayer = false;
-    while (!rest.empty()) {
+    if (text.size() > kMaxFileSize) return std::nullopt;
+    for (size_t lines = 0; !rest.empty(); ++lines) {
+        if (lines > kMaxLines) return std::nullopt;
         size_t nl = rest.find('\n');
         if (nl == std::string_view::npos) return std::nullopt;  // a cut-off last line
         std::string_view line = rest.substr(0, nl);
@@ -95,19 +111,21 @@ std::optional<GameServicesProfile> GameServicesProfile::FromText(const std::stri
         } else if (key == "player") {
             auto name = Unescape(value);
             if (sawPlayer || !name || name->empty()) return std::nullopt;
-            p.playerName = *name;
+            p.playerName = CutUtf8(*name, kMaxNameBytes);
             sawPlayer = true;
         } else if (key.starts_with(kScore)) {
             auto id = Unescape(key.substr(kScore.size()));
             int64_t score = 0;
             auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), score);
-            if (!id || id->empty() || value.empty() || ec != std::errc() ||
-                ptr != value.data() + value.size() || !p.bestScores.emplace(*id, score).second)
+            if (!id || id->empty() || id->size() > kMaxIdBytes || value.empty() ||
+                ec != std::errc() || ptr != value.data() + value.size() ||
+                !p.bestScores.emplace(*id, score).second)
                 return std::nullopt;
         } else if (key.starts_with(kUnlocked)) {
             auto id = Unescape(key.substr(kUnlocked.size()));
             std::string when(value);
-            if (!id || id->empty() || !ParseUtc(when) || !p.unlockedAt.emplace(*id, when).second)
+            if (!id || id->empty() || id->size() > kMaxIdBytes || !ParseUtc(when) ||
+                !p.unlockedAt.emplace(*id, when).second)
                 return std::nullopt;
         } else {
             return std::nullopt;
@@ -118,15 +136,30 @@ std::optional<GameServicesProfile> GameServicesProfile::FromText(const std::stri
 }
 
 GameServicesProfile GameServicesProfile::Load(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    std::string text;
-    char buf[4096];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        text.append(buf, size_t(in.gcount()));
-        if (text.size() > kMaxFileSize) break;
+    // Never through a link or into a pipe; a link in the profile's place is put aside.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ELOOP && std::rename(file.c_str(), (file + ".notafile").c_str()) == 0)
+            engine::DebugLog("GameServices: " + file + " is a link; moved to " + file +
+                             ".notafile, starting a fresh profile");
+        return {};
     }
-    if (text.size() <= kMaxFileSize && !in.bad())
+    struct stat st {};
+    std::string text;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) <= kMaxFileSize;
+    char buf[4096];
+    while (ok) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        text.append(buf, size_t(n));
+        ok = text.size() <= kMaxFileSize;
+    }
+    ::close(fd);
+    if (ok)
         if (auto p = FromText(text)) return *p;
     engine::DebugLog("GameServices: " + file + " is damaged; starting a fresh profile");
     return {};
@@ -134,8 +167,9 @@ GameServicesProfile GameServicesProfile::Load(const std::string& file) {
 
 bool GameServicesProfile::Save(const std::string& file) const {
     std::string text = ToText();
-    std::string temp = file + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // A fresh name each time, made by us alone: nothing already there is opened or followed.
+    std::string temp = file + ".XXXXXX";
+    int fd = ::mkstemp(temp.data());
     bool ok = fd >= 0;
     for (size_t done = 0; ok && done < text.size();) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -149,7 +183,7 @@ bool GameServicesProfile::Save(const std::string& file) const {
     }
     ok = ok && std::rename(temp.c_str(), file.c_str()) == 0;
     if (!ok) {
-        ::unlink(temp.c_str());
+        if (fd >= 0) ::unlink(temp.c_str());
         engine::DebugLog("GameServices: could not write " + file);
     }
     return ok;

@@ -22,7 +22,8 @@ struct GameServicesProfile {
 
     // A missing or damaged file gives a fresh profile.
     static GameServicesProfile Load(const std::string& file);
-    // Written beside the file and renamed over it, so a crash leaves the old or the new one.
+    // Written to a fresh temporary file beside it and renamed over it, so a crash leaves the old
+    // or the new one; a link in its place is replaced, never written through.
     bool Save(const std::string& file) const;
 };
 

@@ -97,7 +97,18 @@ class Connection {
 
     // nullopt when ready for use.
     // writable false only reads what a file that cannot be written holds.
-    std::optional<Failure> Open(const std::string& path, const StoreCipher& cipher, bool writable);
+    std::optional<Failure> Open(const std::string& path, const StoreCipher& cipher, bool writable,
+                                bool immutable = false);
+    // Reads a file that cannot be written: plainly, else as a file nobody changes (a read-only
+    // disk gives SQLite no place for its shared-memory file).
+    std::optional<Failure> OpenToRead(const std::string& path, const StoreCipher& cipher) {
+        auto failure = Open(path, cipher, false);
+        if (!failure) return failure;
+        Close();
+        failure = Open(path, cipher, false, true);
+        if (failure) Close();
+        return failure;
+    }
     void Close();
 
     sqlite3* db = nullptr;
@@ -138,7 +149,7 @@ class Connection {
 };
 
 std::optional<Failure> Connection::Open(const std::string& path, const StoreCipher& cipher,
-                                        bool writable) {
+                                        bool writable, bool immutable) {
     if (HeaderForbidsWrites(path)) {
         return Failure{Outcome::kDamaged, "the file's header forbids writing to it"};
     }
@@ -151,7 +162,22 @@ std::optional<Failure> Connection::Open(const std::string& path, const StoreCiph
     const int flags =
         (writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
         SQLITE_OPEN_NOFOLLOW;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    std::string name = path;
+    if (immutable) {
+        name = "file:";
+        for (char c : path) {
+            if (c == '%' || c == '?' || c == '#') {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", unsigned(static_cast<unsigned char>(c)));
+                name += hex;
+            } else {
+                name += c;
+            }
+        }
+        name += "?immutable=1";
+    }
+    const int rc =
+        sqlite3_open_v2(name.c_str(), &db, flags | (immutable ? SQLITE_OPEN_URI : 0), nullptr);
     if (rc != SQLITE_OK) return Fail(rc, "open");
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -349,10 +375,7 @@ void SqlitePreferenceStore::Impl::Connect(bool mayMoveAside) {
         }
         persistent = false;
         // What the file holds still counts for this run: the game plays on from it.
-        if (failure->outcome == Outcome::kUnavailable && existed &&
-            conn.Open(dbPath, *cipher, false)) {
-            conn.Close();
-        }
+        if (failure->outcome == Outcome::kUnavailable && existed) conn.OpenToRead(dbPath, *cipher);
         SaveFailed("cannot write " + dbPath + ": " + failure->why);
         return;
     }
@@ -449,8 +472,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
         if (auto key = LoadOrCreateDeviceKey(keyPath, impl->log, false)) {
             impl->cipher = std::make_unique<StoreCipher>(*key);
             sodium_memzero(key->data(), key->size());
-            if (auto failure = impl->conn.Open(impl->dbPath, *impl->cipher, false)) {
-                impl->conn.Close();
+            if (auto failure = impl->conn.OpenToRead(impl->dbPath, *impl->cipher)) {
                 struct stat st {};
                 if (::lstat(impl->dbPath.c_str(), &st) == 0)
                     impl->log("PreferenceStore: cannot read " + impl->dbPath + " (" +

@@ -3,6 +3,7 @@
 #include "platform/engine/ButtonView.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/RectClip.h"
+#include "platform/engine/TextView.h"
 
 using namespace engine;
 
@@ -48,6 +49,9 @@ TEST_F(Input, OverlayTakesEveryTouchWhileItShowsSomething) {
     MakeButton(canvas, {0, 0}, {80, 40});
     ViewNode* prompt = loop.Overlay()->AddChild(ViewNode::Make("prompt"));
     prompt->size = {10, 10};
+    ViewNode* text = prompt->AddChild(ViewNode::Make("text"));
+    text->AddComponent<TextView>()->raycastTarget = false;
+    text->localPosition = {300, 300, 0};  // far from the tap: the overlay still takes it
     loop.Tap({0, 0});
     loop.Step(1 / 60.f);
     EXPECT_EQ(clicks, 0);
@@ -78,6 +82,7 @@ TEST_F(Input, OverlayStripTakesOnlyItsOwnTouches) {
                  {{0, 0}, true, 0, 0},
                  {{0, -500}, true, 0, 0}};
     ViewNode* modal = loop.Overlay()->AddChild(ViewNode::Make("modal"));
+    modal->AddChild(ViewNode::Make("prompt"))->AddComponent<TextView>()->raycastTarget = false;
     for (const Case& c : cases) {
         clicks = bannerTaps = 0;
         modal->active = c.modalUp;
@@ -86,6 +91,24 @@ TEST_F(Input, OverlayStripTakesOnlyItsOwnTouches) {
         EXPECT_EQ(clicks, c.game) << c.at.y << (c.modalUp ? " modal" : "");
         EXPECT_EQ(bannerTaps, c.banner) << c.at.y << (c.modalUp ? " modal" : "");
     }
+}
+
+TEST_F(Input, OverlayNodeThatDrawsNothingLetsTheTapThrough) {
+    MakeButton(canvas, {0, 0}, {80, 40});
+    // A service waiting to deliver a result keeps an active, empty node on the overlay.
+    ViewNode* waiting = loop.Overlay()->AddChild(ViewNode::Make("GameServices"));
+    waiting->size = {640, 1136};
+    waiting->AddChild(ViewNode::Make("empty"))->AddChild(ViewNode::Make("still empty"));
+    ViewNode* hidden = waiting->AddChild(ViewNode::Make("hidden"));
+    hidden->AddComponent<ImageView>();
+    hidden->active = false;
+    loop.Tap({0, 0});
+    loop.Step(1 / 60.f);
+    EXPECT_EQ(clicks, 1);
+    hidden->active = true;
+    loop.Tap({0, 0});
+    loop.Step(1 / 60.f);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(Input, PressedButtonShowsItsPressedSpriteUntilRelease) {

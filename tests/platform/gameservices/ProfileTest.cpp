@@ -1,4 +1,7 @@
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <fstream>
 #include <limits>
 
 #include "GameServicesFixture.h"
@@ -95,6 +98,58 @@ TEST_F(GameServicesTest, SaveReplacesTheFileAndLeavesNoTemporary) {
     for (auto& e : std::filesystem::directory_iterator(dir_))
         names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{LocalGameServices::kProfileFile});
+}
+
+TEST(GameServicesProfileText, HandEditedSizesAreCapped) {
+    const std::string head = "velmora-gameservices 1\nsigned_in=true\n";
+    std::string manyScores = head + "player=P\n", accents, cutAccents = "B";
+    for (int i = 0; i < 600; ++i)
+        manyScores += "score.b" + std::to_string(i) + "=1\n";
+    for (int i = 0; i < 40; ++i)
+        accents += "%C3%A9";
+    for (int i = 0; i < 31; ++i)
+        cutAccents += "\xc3\xa9";  // 63 bytes: the 32nd letter would be cut in two
+    struct Case {
+        std::string text;
+        std::optional<std::string> name;  // nullopt: read as damaged
+    } cases[] = {
+        {head + "player=" + std::string(1 << 20, 'A') + "\n", std::nullopt},
+        {head + "player=" + std::string(100, 'B') + "\n", std::string(64, 'B')},
+        {head + "player=B" + accents + "\n", cutAccents},
+        {head + "player=P\nscore." + std::string(200, 'x') + "=1\n", std::nullopt},
+        {head + "player=P\nunlocked." + std::string(200, 'x') + "=2026-12-23T04:35:23.1234567Z\n",
+         std::nullopt},
+        {manyScores, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 80));
+        auto p = GameServicesProfile::FromText(c.text);
+        ASSERT_EQ(p.has_value(), c.name.has_value());
+        if (p) {
+            EXPECT_EQ(p->playerName, *c.name);
+        }
+    }
+}
+
+TEST_F(GameServicesTest, LinkOrPipeInTheProfilesPlaceIsNeverFollowed) {
+    const std::string outside = dir_ + "/outside.txt";
+    { std::ofstream(outside) << kGood; }
+    std::filesystem::create_symlink(outside, ProfileFile());
+    EXPECT_EQ(GameServicesProfile::Load(ProfileFile()), GameServicesProfile{});
+    EXPECT_TRUE(std::filesystem::is_symlink(ProfileFile() + ".notafile"));
+    // A link where the old fixed temporary name was is left alone as well.
+    std::filesystem::create_symlink(outside, ProfileFile() + ".tmp");
+    GameServicesProfile p;
+    p.playerName = "Saved";
+    ASSERT_TRUE(p.Save(ProfileFile()));
+    EXPECT_FALSE(std::filesystem::is_symlink(ProfileFile()));
+    EXPECT_EQ(GameServicesProfile::Load(ProfileFile()).playerName, "Saved");
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kGood);
+
+    std::filesystem::remove(ProfileFile());
+    ASSERT_EQ(::mkfifo(ProfileFile().c_str(), 0600), 0);
+    EXPECT_EQ(GameServicesProfile::Load(ProfileFile()), GameServicesProfile{});  // no hang
 }
 
 }  // namespace
