@@ -11,9 +11,11 @@ namespace velmora::testing {
 
 class TempDir {
   public:
-    TempDir() {
+    // Under the system's temporary folder, or under base when one is given.
+    explicit TempDir(const std::string& base = "") {
         std::string pattern =
-            (std::filesystem::temp_directory_path() / "velmora-store-XXXXXX").string();
+            (base.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(base)) /
+            "velmora-store-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         path_ = pattern;
     }
