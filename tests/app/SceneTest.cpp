@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Assets/Scripts/GoogleMobileAdsScript.h"
 #include "Assets/Scripts/VideoAdsScript.h"
 #include "app/Scene.h"
@@ -140,6 +142,33 @@ TEST(SceneOptions, UtcTakesWholeSecondsOrAFractionOfUpToSevenDigits) {
         o.utc = c.utc;
         std::string error;
         EXPECT_EQ(BuildScene(o, error) != nullptr, c.accepted) << error;
+    }
+}
+
+TEST(SceneOptions, ScriptClockMovesTheGamesClockWithOrWithoutUtc) {
+    using namespace std::chrono;
+    for (const char* utc : {"", "2026-12-23T04:35:23Z", "2199-12-31T23:00:00Z"}) {
+        SCOPED_TRACE(utc);
+        velmora::testing::TempDir data;
+        Options o;
+        o.headless = true;
+        o.dataDir = data.path();
+        o.utc = utc;
+        std::string error;
+        auto scene = BuildScene(o, error);
+        ASSERT_TRUE(scene) << error;
+        engine::UtcClock& clock = engine::UtcClock::Current();
+        const auto before = clock.Now();
+        ASSERT_TRUE(clock.Advance(1800));
+        const auto moved = duration_cast<seconds>(clock.Now() - before).count();
+        EXPECT_GE(moved, 1800);
+        EXPECT_LT(moved, 1800 + 60);  // the system clock ran on a little, at most
+        // Past the latest time a clock keeps, or not a finite step: refused, the clock unmoved.
+        for (double bad : {1e12, -1.0, std::nan(""), HUGE_VAL}) {
+            const auto at = clock.Now();
+            EXPECT_FALSE(clock.Advance(bad)) << bad;
+            EXPECT_LT(duration_cast<seconds>(clock.Now() - at).count(), 60);
+        }
     }
 }
 
