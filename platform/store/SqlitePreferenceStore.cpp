@@ -333,7 +333,19 @@ void SqlitePreferenceStore::Impl::MoveAsideWhatIsNoFile() {
     for (const char* suffix : {"", "-wal", "-shm"}) {
         const std::string path = dbPath + suffix;
         struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) continue;
+        if (::lstat(path.c_str(), &st) != 0) continue;
+        if (S_ISREG(st.st_mode)) {
+            // A -wal or -shm made while the store could only be read keeps that file's mode and
+            // would keep it read-only once the store is writable again.
+            if (*suffix && (st.st_mode & 0600) != 0600 && st.st_uid == ::geteuid()) {
+                const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+                struct stat main {};
+                if (fd >= 0 && ::stat(dbPath.c_str(), &main) == 0 && (main.st_mode & 0200))
+                    ::fchmod(fd, 0600);
+                if (fd >= 0) ::close(fd);
+            }
+            continue;
+        }
         const char* kind = S_ISLNK(st.st_mode) ? "symlink" : "notafile";
         if (const auto moved = MoveAside(path, kind)) {
             log("PreferenceStore: " + path + " is not a plain file; moved to " + *moved);

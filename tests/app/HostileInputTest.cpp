@@ -102,9 +102,8 @@ TEST_F(HostileInput, BadNumbersOnTheCommandLineAreRefusedNamingTheOption) {
 }
 
 TEST_F(HostileInput, NumbersAtTheirLimitsRunWithoutOverflow) {
-    Outcome sim = RunVelmora({"simulate", "--spins", "2000", "--seed", "4", "--credit",
-                              "9223372036854775807"},
-                             work);
+    Outcome sim = RunVelmora(
+        {"simulate", "--spins", "2000", "--seed", "4", "--credit", "9223372036854775807"}, work);
     EXPECT_EQ(sim.exitCode, 0) << sim.err;
     EXPECT_NE(sim.out.find("final credit: 9223372036854775"), std::string::npos) << sim.out;
 
@@ -114,8 +113,7 @@ TEST_F(HostileInput, NumbersAtTheirLimitsRunWithoutOverflow) {
                                 "2199-06-01T00:00:00Z", "--script", late},
                                work);
     EXPECT_EQ(clock.exitCode, 2) << clock.err;
-    EXPECT_NE(clock.err.find(late + ":1: the clock would pass the latest time"),
-              std::string::npos)
+    EXPECT_NE(clock.err.find(late + ":1: the clock would pass the latest time"), std::string::npos)
         << clock.err;
 
     const std::string edge = Script("1 tap 100000 -100000\n2 clock +1000000000\n");
