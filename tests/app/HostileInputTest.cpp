@@ -126,9 +126,9 @@ TEST_F(HostileInput, NumbersAtTheirLimitsRunWithoutOverflow) {
 TEST_F(HostileInput, ASpinTapRightAfterStartIsNotLost) {
     // The silent sign-in's completion waits on the overlay; it must not take the tap.
     const std::string script = Script("2 tap 220 -377\n");
-    Outcome o = RunVelmora(
-        {"--headless", "--frames", "400", "--seed", "3", "--data-dir", Data(), "--script", script},
-        work);
+    Outcome o = RunVelmora({"--headless", "--frames", "400", "--seed", "3", "--data-dir", Data(),
+                            "--script", script, "--sim", "notifications.permission=deny"},
+                           work);
     ASSERT_EQ(o.exitCode, 0) << o.err;
     Outcome count = RunVelmora({"prefs", "get", "PlayCount", "--data-dir", Data()}, work);
     EXPECT_EQ(count.out, "1\n") << count.err;

@@ -65,8 +65,10 @@ struct StorageFaults : ::testing::Test {
     Outcome Play(void (*before)() = nullptr, std::vector<std::string> extra = {}) {
         std::ofstream(work / "spin.txt")
             << "10 tap 220 -377\n399 dump " << (work / "tree.json") << "\n";
-        std::vector<std::string> words = {"--headless", "--frames",       "400", "--seed", "3",
-                                          "--script",   work / "spin.txt"};
+        std::vector<std::string> words = {
+            "--headless",      "--frames", "400",
+            "--seed",          "3",        "--script",
+            work / "spin.txt", "--sim",    "notifications.permission=deny"};
         words.insert(words.end(), extra.begin(), extra.end());
         return Run(words, before);
     }
@@ -240,8 +242,9 @@ TEST_F(StorageFaults, LinksPipesAndLooseModesAreNeverFollowed) {
         c.apply();
         // The spin, then the leaderboard button signs in and writes the profile.
         std::ofstream(work / "spin.txt") << "10 tap 220 -377\n300 click _canvas/GameView/#4/#3\n";
-        Outcome o = Run({"--headless", "--frames", "340", "--seed", "3", "--script",
-                         work / "spin.txt", "--sim", "gameservices.signin=accept"});
+        Outcome o =
+            Run({"--headless", "--frames", "340", "--seed", "3", "--script", work / "spin.txt",
+                 "--sim", "gameservices.signin=accept", "--sim", "notifications.permission=deny"});
         EXPECT_EQ(o.exitCode, 0) << o.err;
         EXPECT_EQ(o.signal, 0);
         c.check(o);
@@ -286,7 +289,8 @@ TEST_F(StorageFaults, SecondCopyOnOneDataDirectoryIsRefused) {
     ::waitpid(holder, nullptr, 0);
     EXPECT_EQ(Run({"prefs", "set", "Credit", "5000"}).exitCode, 0);
     EXPECT_EQ(Pref("Credit"), "5000");
-    EXPECT_EQ(Play().exitCode, 0);
+    Outcome last = Play();
+    EXPECT_EQ(last.exitCode, 0);
     EXPECT_EQ(Pref("PlayCount"), "1");
 }
 
