@@ -23,9 +23,14 @@ for case in none dead-x; do
     [ ! -e "$D" ] || fail "$case: the scene was built (the data directory exists)"
 done
 
+# SDL's offscreen driver loads Mesa's software EGL (libEGL_mesa, swrast_dri) and unloads it before
+# the process ends; Mesa keeps its driver tables for good, and a library already unloaded has no
+# name a leak suppression could match. Only that run goes without the leak check.
 for driver in offscreen dummy; do
     D="$dir/data-$driver"
-    env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=$driver SDL_AUDIODRIVER=dummy \
+    leaks=""
+    [ "$driver" = offscreen ] && leaks="ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=$driver SDL_AUDIODRIVER=dummy $leaks \
         "$velmora" --frames 5 --data-dir "$D" 2>"$dir/err" || fail "$driver: did not run"
     if grep -q "no display" "$dir/err"; then fail "$driver: refused a driver chosen on purpose"; fi
     [ -e "$D/prefs.db" ] || fail "$driver: no scene was built"
