@@ -1,6 +1,7 @@
 #include "platform/ads/ConsentRecord.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -83,15 +84,17 @@ std::optional<ConsentRecord> ConsentRecord::FromText(const std::string& text) {
 }
 
 ConsentRecord ConsentRecord::Load(const std::string& file) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Never through a link, and never blocking on a pipe in its place.
+    int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno != ENOENT) engine::DebugLog("Ads: cannot read " + file + "; consent starts over");
         return {};
     }
     std::string text;
     char buf[1024];
-    bool ok = true;
-    for (;;) {
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    while (ok) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) ok = false;
@@ -111,9 +114,9 @@ ConsentRecord ConsentRecord::Load(const std::string& file) {
 
 bool ConsentRecord::Save(const std::string& file) const {
     std::string text = ToText();
-    std::string temp = file + ".tmp";
-    ::unlink(temp.c_str());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // A fresh name made by us alone (0600): nothing already there is opened or followed.
+    std::string temp = file + ".XXXXXX";
+    int fd = ::mkstemp(temp.data());
     bool ok = fd >= 0;
     for (size_t done = 0; ok && done < text.size();) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -127,7 +130,7 @@ bool ConsentRecord::Save(const std::string& file) const {
     }
     ok = ok && std::rename(temp.c_str(), file.c_str()) == 0;
     if (!ok) {
-        ::unlink(temp.c_str());
+        if (fd >= 0) ::unlink(temp.c_str());
         engine::DebugLog("Ads: could not write " + file);
     }
     return ok;

@@ -229,6 +229,12 @@ TEST_F(StorageFaults, LinksPipesAndLooseModesAreNeverFollowed) {
              EXPECT_NE(ReadFile(data + "/gameservices.txt").find("signed_in=true"),
                        std::string::npos);
          }},
+        {"the consent record is a pipe, its old temporary name a link",
+         [&] {
+             ASSERT_EQ(::mkfifo((data + "/consent.txt").c_str(), 0600), 0);
+             fs::create_symlink(outside + "/victim.txt", data + "/consent.txt.tmp");
+         },
+         [&](const Outcome&) { EXPECT_EQ(Pref("PlayCount"), "1") << "no hang at start"; }},
         {"the profile's old temporary name is a link",
          [&] { fs::create_symlink(outside + "/victim.txt", data + "/gameservices.txt.tmp"); },
          [&](const Outcome&) {
