@@ -183,10 +183,18 @@ engine::ViewNode* FrontCloser(Scene& scene) {
     return nullptr;
 }
 
+// Whether a tap at the button's centre reaches the button itself. A key that stands for a button
+// must never click what covers it (an ad's creative, a popup's own button) in its place.
+bool Reaches(const engine::FrameLoop& loop, engine::ViewNode* target, engine::Vec2 at) {
+    for (engine::ViewNode* n = loop.HitTest(at); n; n = n->Parent())
+        if (n == target) return true;
+    return false;
+}
+
 }  // namespace
 
 void OnKey(Scene& scene, std::string_view key) {
-    // Every key is a tap where its button lies, so whatever is in front takes it as a tap.
+    // Every key is a tap on its button, and is lost like a tap when something covers the button.
     engine::ViewNode* target = nullptr;
     engine::ViewNode* buttons = scene.game->buttonBox.Get();
     auto control = [&](size_t i) { return buttons ? buttons->Child(i) : nullptr; };
@@ -200,7 +208,9 @@ void OnKey(Scene& scene, std::string_view key) {
         target = scene.game->marquee.Get();
     else if (key == "Escape")
         target = FrontCloser(scene);
-    if (target) scene.loop.Tap(engine::FrameLoop::WorldCentre(*target));
+    if (!target) return;
+    engine::Vec2 at = engine::FrameLoop::WorldCentre(*target);
+    if (Reaches(scene.loop, target, at)) scene.loop.Tap(at);
 }
 
 }  // namespace velmora::app

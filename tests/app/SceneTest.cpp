@@ -5,6 +5,8 @@
 #include "Assets/Scripts/GoogleMobileAdsScript.h"
 #include "Assets/Scripts/VideoAdsScript.h"
 #include "app/Scene.h"
+#include "platform/engine/ButtonView.h"
+#include "platform/engine/ImageView.h"
 #include "platform/engine/Screen.h"
 #include "tests/platform/store/TempDir.h"
 
@@ -103,6 +105,33 @@ TEST_F(SceneFixture, KeysBetSpinAndOpenAndCloseThePaytable) {
         EXPECT_EQ(game.bet, st.bet);
         EXPECT_EQ(game.isSpinning, st.spinning);
         EXPECT_EQ(game.paytableView.Get() != nullptr, st.paytable);
+    }
+}
+
+// A full-screen ad's creative is one big button: a key that stands for a game button must not
+// click it through, nor reach the machine behind it.
+TEST_F(SceneFixture, KeysNeverClickAFullScreenAdInFront) {
+    velmora::Game& game = *scene->game;
+    auto screen = engine::ViewNode::Make("Interstitial");
+    screen->size = {640, 1136};
+    engine::ViewNode* creative = scene->loop.Overlay()
+                                     ->AddChild(std::move(screen))
+                                     ->AddChild(engine::ViewNode::Make("Creative"));
+    creative->size = {640, 1136};
+    auto* image = creative->AddComponent<engine::ImageView>();
+    auto* button = creative->AddComponent<engine::ButtonView>();
+    button->targetGraphic = image;
+    int clicks = 0;
+    button->AddListener([&] { ++clicks; });
+    Frames(1);
+    for (const char* key : {"Space", "Return", "Keypad Enter", "M", "B", "P"}) {
+        SCOPED_TRACE(key);
+        OnKey(*scene, key);
+        Frames(2);
+        EXPECT_EQ(clicks, 0);
+        EXPECT_FALSE(game.isSpinning);
+        EXPECT_EQ(game.bet, 1);
+        EXPECT_EQ(game.paytableView.Get(), nullptr);
     }
 }
 
