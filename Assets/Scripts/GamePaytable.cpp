@@ -1,6 +1,7 @@
 // The speaker switch, and the paytable popup that tapping the marquee opens: the pays read from
 // the machine's own table with the return and hit rate computed from it, and a page with the
 // last spins.
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <iterator>
@@ -160,9 +161,13 @@ void Game::ShowPaytable(bool history) {
     ViewNode* backdrop = _canvas->AddChild(
         CreateImage("Paytable", "", WIN_SIZE, Color{0, 0, 0, 0.6f}, ImageType::Sliced));
     paytableView = backdrop;
+    // Centred in what the banner leaves of the safe area, and shrunk where that is lower than the
+    // panel (a wide screen), so its buttons never lie under the banner.
     ViewNode* panel = Place(
         backdrop, CreateImage("Popup", "Images/popup_empty", kPanel, kWhite, ImageType::Sliced),
-        {SAFE_POSITION.x, SAFE_POSITION.y});
+        {SAFE_POSITION.x, SAFE_POSITION.y + BANNER_HEIGHT * 0.5f});
+    float fit = std::min(1.0f, (SAFE_SIZE.y - BANNER_HEIGHT - 16) / kPanel.y);
+    panel->localScale = {fit, fit, 1};
     if (history)
         AddHistoryPage(*this, panel);
     else

@@ -133,3 +133,23 @@ TEST_F(PaytableView, LastSpinsPageListsTheStoredSpinsNewestFirst) {
 TEST_F(PaytableView, DamagedLastSpinsStartEmpty) {
     ExpectLastSpinsPage(*this, "2026-12-23T04:00:02.0000000Z|3|6,0,0|18;garbage", {});
 }
+
+// On a wide screen the banner takes more of the height than the panel leaves free: the popup then
+// shrinks, so "LAST SPINS" and the close button are never under the banner.
+TEST_F(PaytableView, PopupLiesBetweenTheBannerAndTheTopOfTheSafeArea) {
+    StartGame();
+    for (float banner : {100.0f, 168.0f, 300.0f}) {
+        SCOPED_TRACE(banner);
+        game->BANNER_HEIGHT = banner;
+        game->ShowPaytable(false);
+        Step();
+        ViewNode* panel = game->paytableView.Get()->FindChild("Popup");
+        ASSERT_NE(panel, nullptr);
+        float y = engine::FrameLoop::WorldCentre(*panel).y;
+        float half = panel->size.y * panel->localScale.y / 2;
+        float bottom = game->SAFE_POSITION.y - game->SAFE_SIZE.y / 2;
+        EXPECT_GE(y - half, bottom + banner);
+        EXPECT_LE(y + half, game->SAFE_POSITION.y + game->SAFE_SIZE.y / 2);
+        EXPECT_GT(panel->localScale.y, 0.6f);
+    }
+}
