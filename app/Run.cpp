@@ -98,7 +98,8 @@ int RunGame(const Options& o) {
         }
     // The screen opens first: it sizes the window, and sound channels need the audio device.
     ApplyScreen(o);
-    sdl::SdlPlatform platform(sdl::SdlPlatform::Options{.headless = o.headless});
+    sdl::SdlPlatform platform(sdl::SdlPlatform::Options{
+        .headless = o.headless, .icon = o.resources + "/Icons/velmora.png"});
     if (!platform.Init()) {
         if (platform.NoDisplay()) {
             std::fputs("no display: set DISPLAY or WAYLAND_DISPLAY, or run with --headless\n",

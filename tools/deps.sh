@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
           libsqlite3-dev libsodium-dev libcurl4-openssl-dev xdg-utils xvfb
-          libcli11-dev libnotify-bin fonts-noto-color-emoji)
+          libcli11-dev libnotify-bin fonts-noto-color-emoji desktop-file-utils appstream-util)
 missing=()
 for p in "${packages[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

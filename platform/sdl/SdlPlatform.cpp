@@ -88,6 +88,12 @@ bool SdlPlatform::Init() {
             SDL_Log("SDL_CreateWindow: %s", SDL_GetError());
             return false;
         }
+        // The same picture the desktop entry shows; a window without it still plays.
+        SDL_Surface* icon = options_.icon.empty() ? nullptr : IMG_Load(options_.icon.c_str());
+        if (icon) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        }
         WatchDisplay(window_);
         renderer_ = CreateWindowRenderer(window_, options_.vsync, vsynced_);
         if (options_.audio) {
