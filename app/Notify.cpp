@@ -70,7 +70,7 @@ std::unique_ptr<LocalNotifications> MakeNotifications(const Options& o, engine::
     setup.overlay = overlay;
     if (overlay) {
         const engine::Screen& s = engine::Screen::Current();
-        float a = s.safeW / s.safeH > 0.5633803f ? 1136.0f / s.safeH : 640.0f / s.safeW;
+        float a = s.FitFactor();
         setup.winSize = {s.width * a, s.height * a};
     }
     return std::make_unique<LocalNotifications>(std::move(setup), options);

@@ -110,7 +110,7 @@ std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error) {
     scene->canvas = scene->loop.AddRoot(ViewNode::Make("_canvas"));
 
     const engine::Screen& s = engine::Screen::Current();
-    float a = s.safeW / s.safeH > 0.5633803f ? 1136.0f / s.safeH : 640.0f / s.safeW;
+    float a = s.FitFactor();
     scene->gameServices = std::make_unique<LocalGameServices>(
         o.dataDir, scene->loop.Overlay(), Vec2{s.width * a, s.height * a},
         std::vector<LocalGameServices::Achievement>{

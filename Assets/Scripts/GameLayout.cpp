@@ -14,14 +14,6 @@ using engine::ImageView;
 using engine::Screen;
 using engine::TextView;
 
-namespace {
-// Screen pixels per layout unit is 1/a; a fits the 640 x 1136 design into the safe area.
-float FitFactor(const Screen& s) {
-    return s.safeW / s.safeH > 0.5633803f ? 1136.0f / s.safeH : 640.0f / s.safeW;
-}
-
-}  // namespace
-
 // Three boxes of 294, 90 and 93 units stacked below T - 500 with four equal gaps, above the banner.
 Game::BoxLayout Game::LayoutBoxes(float T) const {
     float H = WIN_SIZE.y, P = SAFE_POSITION.y, S = SAFE_SIZE.y, B = BANNER_HEIGHT;
@@ -37,7 +29,7 @@ Game::BoxLayout Game::LayoutBoxes(float T) const {
 
 void Game::Awake() {
     const Screen& s = Screen::Current();
-    float a = FitFactor(s);
+    float a = s.FitFactor();
     SAFE_SIZE = {s.safeW * a, s.safeH * a};
     WIN_SIZE = {s.width * a, s.height * a};
     SAFE_POSITION = Vec2{s.safeX * a, s.safeY * a} - (WIN_SIZE - SAFE_SIZE) * 0.5f;

@@ -4,20 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "Assets/Scripts/Animating.h"
 #include "Assets/Scripts/ElementFactory.h"
 #include "platform/engine/ViewNode.h"
 
 namespace velmora {
-
-namespace {
-
-float MoveTowards(float current, float target, float maxDelta) {
-    float d = target - current;
-    if (std::fabs(d) <= maxDelta) return target;
-    return current + std::copysign(maxDelta, d);
-}
-
-}  // namespace
 
 void Reel::InitReel(int i, const machine::Strip& reel, int shift) {
     _index = i;
@@ -103,7 +94,7 @@ void Reel::Update(float dt) {
         return;
     }
     float target = remaining <= 2 ? ARRIVAL_SPEED : FULL_SPEED;
-    speed = MoveTowards(speed, target, ACCELERATION * dt);
+    speed = Animating::StepToward(speed, target, ACCELERATION * dt);
     MoveCells(speed * dt);
 }
 

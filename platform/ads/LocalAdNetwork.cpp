@@ -111,7 +111,7 @@ const std::vector<std::string>& LocalAdNetwork::Purposes() {
 LocalAdNetwork::LocalAdNetwork(engine::ViewNode* overlay, UrlOpener* opener, LocalAdOptions options)
     : overlay_(overlay), opener_(opener), options_(std::move(options)), random_(options_.seed) {
     const engine::Screen& s = engine::Screen::Current();
-    float a = s.safeW / s.safeH > 0.5633803f ? 1136.0f / s.safeH : 640.0f / s.safeW;
+    float a = s.FitFactor();
     unitsPerPixel_ = a;
     screenW_ = s.width, screenH_ = s.height;
     winSize_ = {s.width * a, s.height * a};

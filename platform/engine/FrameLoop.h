@@ -54,10 +54,10 @@ class FrameLoop {
     // A node by path from a root: "_canvas/GameView/#3"; "#k" takes the k-th child.
     ViewNode* FindPath(std::string_view path) const;
 
-    // Called with every node in drawing order (with its world transform) by Walk.
+    // A node's world transform, parent first: what the hit test and the renderer place nodes by.
+    // x' = a x + c y + tx; y' = b x + d y + ty
     struct Transform {
-        float a = 1, b = 0, c = 0, d = 1, tx = 0,
-              ty = 0;  // x' = a x + c y + tx; y' = b x + d y + ty
+        float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
         Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
         Transform Then(const ViewNode& n) const;
         std::optional<Vec2> Inverse(Vec2 p) const;

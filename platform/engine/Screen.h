@@ -16,6 +16,10 @@ struct Screen {
     std::string language = "English";
     Platform platform = Platform::Android;
 
+    // Layout units per pixel: the 640 x 1136 design fitted into the safe area, so tall screens
+    // are 640 units across and wide ones 1136 units high. 1 for an empty safe area.
+    float FitFactor() const;
+
     static Screen& Current();
 };
 

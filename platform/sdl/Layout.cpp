@@ -4,18 +4,13 @@
 
 namespace velmora::sdl {
 
-float FitFactor(const engine::Screen& s) {
-    if (s.safeW <= 0 || s.safeH <= 0) return 1;
-    return s.safeW / s.safeH > 0.5633803f ? 1136.f / s.safeH : 640.f / s.safeW;
-}
-
 engine::Vec2 PixelToLayout(const engine::Screen& s, engine::Vec2 p) {
-    float a = FitFactor(s);
+    float a = s.FitFactor();
     return {(p.x - s.width * 0.5f) * a, (s.height * 0.5f - p.y) * a};
 }
 
 engine::Vec2 LayoutToPixel(const engine::Screen& s, engine::Vec2 l) {
-    float a = FitFactor(s);
+    float a = s.FitFactor();
     return {s.width * 0.5f + l.x / a, s.height * 0.5f - l.y / a};
 }
 

@@ -7,10 +7,6 @@
 
 namespace velmora::sdl {
 
-// Layout units per pixel, from the safe area: tall screens fit 640 units across, wide ones 1136
-// units high.
-float FitFactor(const engine::Screen& screen);
-
 engine::Vec2 PixelToLayout(const engine::Screen& screen, engine::Vec2 pixel);
 engine::Vec2 LayoutToPixel(const engine::Screen& screen, engine::Vec2 layout);
 

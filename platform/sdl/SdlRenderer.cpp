@@ -109,7 +109,7 @@ void SdlRenderer::Draw(const engine::FrameLoop& loop, const Letterbox& box, doub
     const engine::Screen& screen = engine::Screen::Current();
     box_ = box;
     now_ = now;
-    k_ = box.scale / FitFactor(screen);
+    k_ = box.scale / screen.FitFactor();
     originX_ = box.x + box.scale * screen.width * 0.5f;
     originY_ = box.y + box.scale * screen.height * 0.5f;
     SDL_Rect area{int(std::lround(box.x)), int(std::lround(box.y)), box.Width(screen),
