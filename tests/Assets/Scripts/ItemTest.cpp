@@ -91,7 +91,11 @@ INSTANTIATE_TEST_SUITE_P(Pulse, ItemPulseTest,
                          ::testing::Values(PulseCase{0.15f, 0.5f}, PulseCase{0.3f, 1},
                                            PulseCase{0.45f, 0.5f}, PulseCase{0.6f, 0},
                                            PulseCase{0.75f, 0.5f}, PulseCase{0.9f, 1},
-                                           PulseCase{1.35f, 0.5f}));
+                                           PulseCase{1.35f, 0.5f}),
+                         [](const auto& info) {
+                             return "After" +
+                                    std::to_string(int(info.param.elapsed * 1000 + 0.5f)) + "ms";
+                         });
 
 TEST_F(ItemTest, StopEffectTwiceEndsAtOnce) {
     item->RunEffect();

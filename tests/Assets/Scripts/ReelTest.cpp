@@ -122,7 +122,8 @@ TEST_P(ReelInitTest, BuildsThirtyNamedCellsAroundThePayline) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shifts, ReelInitTest, ::testing::Values(0, 1, 17, 29));
+INSTANTIATE_TEST_SUITE_P(Shifts, ReelInitTest, ::testing::Values(0, 1, 17, 29),
+                         [](const auto& info) { return "Shift" + std::to_string(info.param); });
 
 TEST_F(ReelTest, ShiftZeroPutsPositionTwentyNineBelowAndOneAbove) {
     Init(0);
@@ -166,13 +167,20 @@ TEST_P(ReelSpinTest, ComesToRestExactlyOnTheRequestedPosition) {
 INSTANTIATE_TEST_SUITE_P(Targets, ReelSpinTest,
                          ::testing::Values(SpinCase{0, 0, 0.30f}, SpinCase{5, 12, 0.45f},
                                            SpinCase{25, 3, 0.57f}, SpinCase{29, 28, 0.3f},
-                                           SpinCase{10, 10, 1.0f}, SpinCase{14, 2, 0.9f}));
+                                           SpinCase{10, 10, 1.0f}, SpinCase{14, 2, 0.9f}),
+                         [](const auto& info) {
+                             return "From" + std::to_string(info.param.shift) + "To" +
+                                    std::to_string(info.param.target);
+                         });
 
 struct GapCase {
     int shift;
     int target;
     int gap;
 };
+std::string GapName(const ::testing::TestParamInfo<GapCase>& info) {
+    return "From" + std::to_string(info.param.shift) + "To" + std::to_string(info.param.target);
+}
 
 class ReelGapTest : public ReelTest, public ::testing::WithParamInterface<GapCase> {};
 
@@ -193,7 +201,8 @@ TEST_P(ReelGapTest, StopCommandReportsCellsLeftToTravel) {
 
 INSTANTIATE_TEST_SUITE_P(Gaps, ReelGapTest,
                          ::testing::Values(GapCase{5, 12, 7}, GapCase{25, 3, 8}, GapCase{3, 25, 22},
-                                           GapCase{0, 29, 29}, GapCase{10, 10, 0}));
+                                           GapCase{0, 29, 29}, GapCase{10, 10, 0}),
+                         GapName);
 
 TEST_F(ReelTest, StopCommandWithGapZeroRestsOnTheNextFrame) {
     Init(6);
@@ -255,7 +264,8 @@ TEST_P(ReelEarlyStopTest, StopCommandBeforeTheStartStillRestsOnItsPosition) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaps, ReelEarlyStopTest,
-                         ::testing::Values(GapCase{4, 20, 16}, GapCase{4, 5, 1}, GapCase{4, 4, 0}));
+                         ::testing::Values(GapCase{4, 20, 16}, GapCase{4, 5, 1}, GapCase{4, 4, 0}),
+                         GapName);
 
 TEST_F(ReelTest, HugeFramesAdvanceOneCellAtATime) {
     Init(0);
@@ -338,7 +348,11 @@ TEST_P(ReelFlashTest, RunEffectFlashesOnlyANonBlankPaylineAtRest) {
 // Position 3 holds code 3, position 7 is blank.
 INSTANTIATE_TEST_SUITE_P(Paylines, ReelFlashTest,
                          ::testing::Values(FlashCase{3, false, true}, FlashCase{3, true, false},
-                                           FlashCase{7, false, false}));
+                                           FlashCase{7, false, false}),
+                         [](const auto& info) {
+                             return std::string(info.param.shift == 7 ? "Blank" : "Symbol") +
+                                    (info.param.spinning ? "Spinning" : "AtRest");
+                         });
 
 TEST_F(ReelTest, SpinStartEndsAFlashThatWasToldToStop) {
     Init(3);
