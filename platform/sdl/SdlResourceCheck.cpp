@@ -9,7 +9,12 @@ namespace velmora::sdl {
 
 std::vector<std::string> CheckSprites() {
     std::vector<std::string> problems;
-    for (const std::string& path : engine::Resources::ListSprites()) {
+    std::vector<std::string> sprites = engine::Resources::ListSprites();
+    // No art at all is a root that points elsewhere, not art that passes.
+    if (sprites.empty())
+        problems.push_back(engine::Resources::Root() +
+                           ": no sprites under Images/; is this the resource root?");
+    for (const std::string& path : sprites) {
         engine::SpritePtr sprite = engine::Resources::LoadSprite(path);
         if (!sprite) {
             problems.push_back(path + ": no sprite");

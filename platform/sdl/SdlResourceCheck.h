@@ -7,7 +7,8 @@
 namespace velmora::sdl {
 
 // One line per sprite whose PNG does not decode or whose decoded size differs from
-// Resources::LoadSprite's size times its pixels per unit. Empty when all is well.
+// Resources::LoadSprite's size times its pixels per unit; one line when the root holds no sprite.
+// Empty when all is well.
 std::vector<std::string> CheckSprites();
 
 }  // namespace velmora::sdl

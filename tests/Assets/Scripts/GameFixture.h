@@ -31,7 +31,11 @@ struct RecordingStore : velmora::MemoryPreferenceStore {
     void CommitBatch() override { commits += --depth == 0; }
 };
 
-// Answers Range with queued values while it has them, else draws for real.
+// Answers Range with queued values while it has them, else draws for real. Tests that queue
+// values depend on the order in which the game draws: a spin's luck (0..999, unless a streak runs
+// or the credit is below ten bets; 7..11 when a streak starts), then for each reel 0..99 and its
+// stop (Machine.h); then the reel sound 0..3, the first stop 10..19 and, as each of the first two
+// reels stops, 2..4 and for a suspense pair 20..29 (GameSpin.cpp).
 struct ScriptedRandom : engine::Random {
     std::deque<int> next;
     std::vector<std::pair<int, int>> asked;
