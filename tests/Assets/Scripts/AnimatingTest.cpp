@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -70,14 +71,17 @@ TEST(AnimatingStepToward, LandsOnTheTargetWithinOneStepAndOtherwiseMovesByTheSte
 }
 
 // Each case prepares a node, starts one or more kinds, then acts or checks at given frames.
-TEST(AnimatingKinds, EdgeCasesBehaveAsDescribed) {
-    using At = std::function<void(ViewNode&, Animating&)>;
-    struct Case {
-        std::string name;
-        std::function<void(ViewNode&)> prepare;
-        std::function<void(Animating&)> start;
-        std::vector<std::pair<int, At>> at;  // frame after which to run, ascending
-    };
+namespace {
+using At = std::function<void(ViewNode&, Animating&)>;
+struct KindCase {
+    std::string name;
+    std::function<void(ViewNode&)> prepare;
+    std::function<void(Animating&)> start;
+    std::vector<std::pair<int, At>> at;  // frame after which to run, ascending
+};
+
+std::vector<KindCase> KindCases() {
+    using Case = KindCase;
     auto withImage = [](float alpha, float fill) {
         return [=](ViewNode& n) {
             auto* img = n.AddComponent<engine::ImageView>();
@@ -85,7 +89,7 @@ TEST(AnimatingKinds, EdgeCasesBehaveAsDescribed) {
             img->fillAmount = fill;
         };
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"popup from 0 peaks at 1.2 after about 0.43 s and settles on exactly 1",
          [](ViewNode& n) {
              n.localScale = {0, 0, 0};
@@ -288,18 +292,41 @@ TEST(AnimatingKinds, EdgeCasesBehaveAsDescribed) {
            }}}},
     };
 
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Stage stage;
-        if (c.prepare) c.prepare(*stage.node);
-        Animating& a = stage.Tween();
-        c.start(a);
-        for (const auto& [frame, act] : c.at) {
-            stage.RunTo(frame);
-            act(*stage.node, a);
+    return cases;
+}
+
+// "popup from 0 peaks at 1.2" -> "PopupFrom0PeaksAt12": the case's words as a test name.
+std::string CaseName(const ::testing::TestParamInfo<KindCase>& info) {
+    std::string out;
+    bool upper = true;
+    for (char ch : info.param.name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) {
+            upper = upper || ch == ' ';
+            continue;
         }
+        out += upper ? char(std::toupper(static_cast<unsigned char>(ch))) : ch;
+        upper = false;
+    }
+    return out;
+}
+
+class AnimatingKindCase : public ::testing::TestWithParam<KindCase> {};
+
+}  // namespace
+
+TEST_P(AnimatingKindCase, BehavesAsDescribed) {
+    const KindCase& c = GetParam();
+    Stage stage;
+    if (c.prepare) c.prepare(*stage.node);
+    Animating& a = stage.Tween();
+    c.start(a);
+    for (const auto& [frame, act] : c.at) {
+        stage.RunTo(frame);
+        act(*stage.node, a);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EdgeCases, AnimatingKindCase, ::testing::ValuesIn(KindCases()), CaseName);
 
 TEST_F(AnimatingTest, OperationsChainOnTheSameComponent) {
     Animating& a = stage.Tween();
