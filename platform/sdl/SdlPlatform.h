@@ -30,7 +30,7 @@ class SdlPlatform {
         bool headless = false;  // dummy video, software surface, no audio
         bool audio = true;      // windowed runs only
         bool vsync = true;
-        std::string icon;  // the window's icon, a PNG; none: the desktop's default
+        std::string icon = "";  // the window's icon, a PNG; none: the desktop's default
     };
 
     explicit SdlPlatform(Options options);
