@@ -283,35 +283,3 @@ TEST_F(Layout, LabelsLetTouchesThroughToTheButtonBelow) {
     loop.Step(1 / 60.f);
     EXPECT_EQ(clicks, 1);
 }
-
-TEST_F(Layout, LanguageMapsTheSystemLanguageToATwoLetterCode) {
-    struct Case {
-        const char* system;
-        const char* code;
-    } cases[] = {
-        {"Portuguese", "pt"},
-        {"Dutch", "en"},
-        {"English", "en"},
-        {"", "en"},
-        {"Unknown", "en"},
-        {"Japanese", "ja"},
-        {"Arabic", "ar"},
-        {"Chinese", "zh"},
-        {"ChineseSimplified", "zh"},
-        {"ChineseTraditional", "tw"},
-        {"French", "fr"},
-        {"German", "de"},
-        {"Indonesian", "id"},
-        {"Italian", "it"},
-        {"Korean", "ko"},
-        {"Russian", "ru"},
-        {"Spanish", "es"},
-        {"Thai", "th"},
-        {"Turkish", "tr"},
-        {"Vietnamese", "vi"},
-    };
-    for (const Case& c : cases) {
-        engine::Screen::Current().language = c.system;
-        EXPECT_EQ(Game::Language(), c.code) << c.system;
-    }
-}

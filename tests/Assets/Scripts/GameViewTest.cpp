@@ -14,19 +14,13 @@
 
 using namespace testing_game;
 using engine::ButtonView;
-using engine::ImageType;
-using engine::ImageView;
 using engine::TextAnchor;
 using engine::TextView;
 using engine::ViewNode;
 
 namespace {
 constexpr float kTol = 0.01f;
-const engine::Color kWhite{1, 1, 1, 1};
-const engine::Color kRed{1, 0, 0, 1};
-const engine::Color kDim{100 / 255.f, 90 / 255.f, 90 / 255.f, 0.5f};
 const engine::Color kDarkRed{150 / 255.f, 0, 0, 1};
-const engine::Color kCoverGrey{0.8f, 0.8f, 0.8f, 1};
 
 std::vector<std::string> ChildNames(const ViewNode* n) {
     std::vector<std::string> out;
@@ -50,16 +44,6 @@ void ExpectSize(const ViewNode* n, float w, float h) {
     EXPECT_NEAR(n->size.y, h, kTol);
 }
 
-void ExpectImage(const ViewNode* n, const char* sprite, ImageType type, engine::Color color) {
-    ASSERT_NE(n, nullptr);
-    SCOPED_TRACE(n->Name());
-    auto* image = n->GetComponent<ImageView>();
-    ASSERT_NE(image, nullptr);
-    ASSERT_TRUE(image->sprite);
-    EXPECT_EQ(image->sprite->path, sprite);
-    EXPECT_EQ(image->type, type);
-    EXPECT_EQ(image->color, color);
-}
 }  // namespace
 
 class GameView : public GameFixture {
@@ -125,111 +109,37 @@ TEST_F(GameView, TreeHoldsTheMainScreenInDrawingOrder) {
     EXPECT_EQ(game->creditNumber->node(), stats->Child(2)->Child(1));
 }
 
-TEST_F(GameView, ElementsCarryTheirSpritesSizesAndColours) {
+// Sprites, sizes, colours, places and texts are in the golden dumps (GoldenTreeTest.cpp); this
+// checks what a dump does not show: how buttons react, outlines and which labels let touches by.
+TEST_F(GameView, ButtonsSwapOrTintAndLabelsLetTouchesThrough) {
     StartGame();
-    ViewNode* view = View();
-    ExpectImage(view, "Images/pattern", ImageType::Tiled, kWhite);
-    ExpectImage(Path("GameView/Machine"), "Images/bg", ImageType::Sliced, kWhite);
-    ViewNode* settings = Path("GameView/#1");
-    ExpectImage(settings, "Images/bt_setting", ImageType::Simple, kWhite);
-    ExpectSize(settings, 60, 60);
-    EXPECT_EQ(settings->GetComponent<ButtonView>()->transition, ButtonView::Transition::ColorTint);
-    ExpectImage(game->panelBox.Get(), "Images/reelBox", ImageType::Sliced, kWhite);
-    ExpectSize(game->panelBox.Get(), 604, 294);
-    for (int i = 0; i < 3; ++i) {
-        ViewNode* window = game->panelBox->Child(i);
-        ExpectImage(window, "Images/reel", ImageType::Simple, kWhite);
-        ExpectSize(window, 190, 270);
-        ExpectAt(window, 200.0f * i - 200, 0);
-        ViewNode* cover = game->panelBox->Child(3 + i);
-        ExpectImage(cover, "Images/reel_cover", ImageType::Simple, kCoverGrey);
-        ExpectSize(cover, 190, 270);
-        ExpectAt(cover, 200.0f * i - 200, 0);
-    }
-    ViewNode* payline = game->panelBox->FindChild("Payline");
-    ExpectImage(payline, "Images/line_0", ImageType::Simple, kWhite);
-    ExpectSize(payline, 610, 24);
-    ExpectAt(payline, 0, 0);
-    EXPECT_EQ(game->statBox->GetComponent<ImageView>(), nullptr);
-    EXPECT_EQ(game->buttonBox->GetComponent<ImageView>(), nullptr);
-    ExpectImage(game->bottomBox.Get(), "Images/bottomBox", ImageType::Sliced, kWhite);
-
-    struct Counter {
-        const char* plate;
-        float width, x;
-        const char* unlit;
-        const char* caption;
-        engine::Vec2 digits;
-        TextAnchor align;
-    } counters[] = {
-        {"Bet", 74, 240, "8", "BET", {40, 100}, TextAnchor::MiddleCenter},
-        {"Win", 150, 90, "8,888", "WINNINGS", {100, 100}, TextAnchor::MiddleRight},
-        {"Credit", 254, -150, "888,888,888", "CREDITS", {210, 100}, TextAnchor::MiddleRight},
-    };
-    for (const Counter& c : counters) {
-        SCOPED_TRACE(c.plate);
-        ViewNode* plate = game->statBox->FindChild(c.plate);
-        ExpectImage(plate, "Images/number_bg", ImageType::Sliced, kWhite);
-        ExpectSize(plate, c.width, 55);
-        ExpectAt(plate, c.x, -12);
-        struct Label {
-            const char* font;
-            int size;
-            engine::Color color;
-            engine::Vec2 box;
-            TextAnchor align;
-            float y;
-        } labels[] = {
-            {velmora::Game::NUMBER_FONT, 45, kDim, c.digits, c.align, 5},
-            {velmora::Game::NUMBER_FONT, 45, kRed, c.digits, c.align, 5},
-            {velmora::Game::COMMON_FONT, 25, kWhite, {200, 100}, TextAnchor::MiddleCenter, 40},
-        };
+    EXPECT_EQ(Path("GameView/#1")->GetComponent<ButtonView>()->transition,
+              ButtonView::Transition::ColorTint);
+    for (const char* plate : {"Bet", "Win", "Credit"}) {
         for (int k = 0; k < 3; ++k) {
-            SCOPED_TRACE(k);
-            ViewNode* n = plate->Child(k);
+            SCOPED_TRACE(std::string(plate) + " label " + std::to_string(k));
+            ViewNode* n = game->statBox->FindChild(plate)->Child(k);
             auto* text = n->GetComponent<TextView>();
             ASSERT_NE(text, nullptr);
-            ASSERT_TRUE(text->font);
-            EXPECT_EQ(text->font->path, labels[k].font);
-            EXPECT_EQ(text->fontSize, labels[k].size);
-            EXPECT_EQ(text->color, labels[k].color);
-            EXPECT_EQ(text->alignment, labels[k].align);
             EXPECT_EQ(text->lineSpacing, 1);
             EXPECT_FALSE(text->CatchesTouches());
-            ExpectSize(n, labels[k].box.x, labels[k].box.y);
-            ExpectAt(n, 0, labels[k].y);
             auto* outline = n->GetComponent<engine::Outline>();
-            ASSERT_EQ(outline != nullptr, k == 1);
+            ASSERT_EQ(outline != nullptr, k == 1);  // only the lit digits
             if (outline) {
                 EXPECT_EQ(outline->effectColor, kDarkRed);
             }
         }
-        EXPECT_EQ(plate->Child(0)->GetComponent<TextView>()->text, c.unlit);
-        EXPECT_EQ(plate->Child(2)->GetComponent<TextView>()->text, c.caption);
     }
-
-    struct Control {
-        const char* sprite;
-        const char* pressed;
-        float x;
-    } controls[] = {
-        {"Images/bt_spin", "Images/bt_spin_on", 220},
-        {"Images/bt_betmax", "Images/bt_betmax_on", 100},
-        {"Images/bt_betone", "Images/bt_betone_on", -10},
-        {"Images/bt_leader", "Images/bt_leader_on", -120},
-        {"Images/bt_free", "Images/bt_free_on", -230},
-    };
+    const char* pressed[] = {"Images/bt_spin_on", "Images/bt_betmax_on", "Images/bt_betone_on",
+                             "Images/bt_leader_on", "Images/bt_free_on"};
     for (int i = 0; i < 5; ++i) {
-        SCOPED_TRACE(controls[i].sprite);
-        ViewNode* b = Button(i);
-        ExpectImage(b, controls[i].sprite, ImageType::Simple, kWhite);
-        ExpectAt(b, controls[i].x, 0);
-        auto* button = b->GetComponent<ButtonView>();
+        SCOPED_TRACE(pressed[i]);
+        auto* button = Button(i)->GetComponent<ButtonView>();
         EXPECT_EQ(button->transition, ButtonView::Transition::SpriteSwap);
         ASSERT_TRUE(button->spriteState.pressedSprite);
-        EXPECT_EQ(button->spriteState.pressedSprite->path, controls[i].pressed);
+        EXPECT_EQ(button->spriteState.pressedSprite->path, pressed[i]);
         EXPECT_FALSE(button->spriteState.disabledSprite);
-        auto* blink = b->GetComponent<velmora::Blink>();
+        auto* blink = Button(i)->GetComponent<velmora::Blink>();
         ASSERT_EQ(blink != nullptr, i == 4);
         if (blink) {
             EXPECT_TRUE(blink->isBlinking);
