@@ -336,6 +336,9 @@ void SdlRenderer::Preload(const engine::ViewNode& n, std::vector<SpriteTex*>& fr
         const engine::SpritePtr* sprite =
             iv ? (iv->overrideSprite ? &iv->overrideSprite : &iv->sprite) : nullptr;
         if (!sprite || !*sprite || (*sprite)->rgba) continue;
+        // What the draw would skip (invisible, empty) is not decoded either.
+        bool empty = iv->type == engine::ImageType::Filled && iv->fillAmount <= 0;
+        if (Mul(iv->color, iv->tint).a <= 0 || n.size.x <= 0 || n.size.y <= 0 || empty) continue;
         SpriteTex& st = sprites_[sprite->get()];
         if (!st.hold) st.hold = *sprite, st.used = now_, fresh.push_back(&st);
     }

@@ -107,7 +107,7 @@ class SdlRenderer {
     // at once for different sprites.
     void Learn(SpriteTex& st);
     void DropIfLarge(SpriteTex& st);
-    static constexpr size_t kLargeBytes = 4 << 20;
+    static constexpr size_t kLargeBytes = 512 << 10;
     void Preload(const engine::FrameLoop& loop);
     void Preload(const engine::ViewNode& n, std::vector<SpriteTex*>& fresh);
     SDL_Surface* Pixels(SpriteTex& st);
