@@ -100,9 +100,10 @@ TEST_F(PaytableView, MarqueeOpensThePaysOfTheMachinesOwnTableWithItsReturn) {
     for (int bet = 1; bet <= 3; ++bet) {
         velmora::machine::ParRow par = velmora::machine::ComputePar(velmora::machine::CHANCE, bet);
         EXPECT_NE(std::find(texts.begin(), texts.end(), Percent(par.rtp)), texts.end()) << bet;
-        if (bet == 1)
+        if (bet == 1) {
             EXPECT_NE(std::find(texts.begin(), texts.end(), "HIT RATE " + Percent(par.hit)),
                       texts.end());
+        }
     }
 }
 
