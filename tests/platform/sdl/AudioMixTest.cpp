@@ -55,14 +55,25 @@ struct Mixer {
         samples.clear();
     }
     // Waits for `seconds` of stereo output (bounded, the disk driver does not keep real time) and
-    // returns its largest magnitude.
-    int PeakOver(double seconds) {
+    // returns its largest magnitude. The disk driver mixes on its own thread as fast as it can, so
+    // on a busy machine much silence can pass before the clips played by the test are mixed:
+    // `fromFirstSound` starts the window at the first sample that is not silent.
+    int PeakOver(double seconds, bool fromFirstSound) {
         size_t want = size_t(seconds * kRate) * 2;
+        size_t start = 0;
+        auto ready = [&] {
+            if (fromFirstSound) {
+                while (start < samples.size() && samples[start] == 0)
+                    ++start;
+                if (start == samples.size()) return false;
+            }
+            return samples.size() >= start + want;
+        };
         std::unique_lock<std::mutex> lock(m);
-        more.wait_for(lock, std::chrono::seconds(60), [&] { return samples.size() >= want; });
-        EXPECT_GE(samples.size(), want) << "the mixer stopped delivering";
+        more.wait_for(lock, std::chrono::seconds(60), ready);
+        EXPECT_GE(samples.size(), start + want) << "the mixer stopped delivering";
         int peak = 0;
-        for (size_t i = 0; i < std::min(want, samples.size()); ++i)
+        for (size_t i = start; i < std::min(start + want, samples.size()); ++i)
             peak = std::max(peak, std::abs(int(samples[i])));
         return peak;
     }
@@ -94,7 +105,6 @@ TEST(AudioMix, LoudestMomentsStayBelowFullScaleAndMutedIsSilent) {
         {"max bet and the reel loop", [&] { game->OnMaxBet(); }, 0.5},
         {"the last stop, the win jingle and the first tick",
          [&] {
-             game->reelSource->Stop();
              game->PlaySound(game->stopSound, 0);
              loop.Step(1 / 60.f);
              game->PlaySound(game->stopSound, 0);
@@ -106,9 +116,11 @@ TEST(AudioMix, LoudestMomentsStayBelowFullScaleAndMutedIsSilent) {
     for (auto& m : moments) {
         SCOPED_TRACE(m.name);
         loop.Step(1 / 60.f);
+        // Stopped before the window opens, so what the window hears starts with this moment.
+        game->reelSource->Stop();
         mix.Clear();
         m.play();
-        int peak = mix.PeakOver(m.seconds);
+        int peak = mix.PeakOver(m.seconds, true);
         RecordProperty(m.name, peak);
         EXPECT_LT(peak, 32767);
         EXPECT_LE(peak, SdlAudioDevice::kLimit);
@@ -117,11 +129,11 @@ TEST(AudioMix, LoudestMomentsStayBelowFullScaleAndMutedIsSilent) {
 
     mix.device->SetMuted(true);
     mix.Clear();
-    mix.PeakOver(0.1);  // buffers mixed before the switch have passed
+    mix.PeakOver(0.1, false);  // buffers mixed before the switch have passed
     loop.Step(1 / 60.f);
     mix.Clear();
     game->PlaySound(game->winSound, 0);
-    EXPECT_EQ(mix.PeakOver(0.5), 0);
+    EXPECT_EQ(mix.PeakOver(0.5, false), 0);
     engine::AudioDevice::SetCurrent(nullptr);
 }
 
