@@ -157,7 +157,7 @@ constexpr std::string_view kClosers[] = {"Close",      "Cancel",     "CancelButt
                                          "DenyButton", "BackButton", "Ok"};
 
 engine::ViewNode* FindCloser(engine::ViewNode* n) {
-    if (!n->active || n->IsDestroyed()) return nullptr;
+    if (!n->ActiveSelf() || n->IsDestroyed()) return nullptr;
     for (std::string_view name : kClosers)
         if (n->Name() == name && n->GetComponent<engine::ButtonView>()) return n;
     for (size_t i = 0; i < n->ChildCount(); ++i)
@@ -171,7 +171,8 @@ engine::ViewNode* FrontCloser(Scene& scene) {
     engine::ViewNode* overlay = scene.loop.Overlay();
     for (size_t i = overlay->ChildCount(); i-- > 0;) {
         engine::ViewNode* layer = overlay->Child(i);
-        if (!layer->active || layer->IsDestroyed() || layer->GetComponent<engine::OverlayStrip>())
+        if (!layer->ActiveSelf() || layer->IsDestroyed() ||
+            layer->GetComponent<engine::OverlayStrip>())
             continue;
         return FindCloser(layer);
     }

@@ -153,7 +153,7 @@ Animating& Animating::RotateBy(float duration, float degree, float delay) {
 engine::TimedRoutine Animating::Wait(float sec, std::string type, int value) {
     co_await engine::WaitSeconds{sec};
     if (type == "move") {
-        node()->active = true;
+        node()->SetActive(true);
         state_move = value;
     } else if (type == "rotateby") {
         state_rotateby = value;

@@ -131,7 +131,7 @@ LocalAdNetwork::LocalAdNetwork(engine::ViewNode* overlay, UrlOpener* opener, Loc
     bannerLayer_ = overlay->AddChild(std::move(strip));
     auto screens = engine::ViewNode::Make(kScreenNode);
     screens->size = winSize_;
-    screens->active = false;
+    screens->SetActive(false);
     screenLayer_ = overlay->AddChild(std::move(screens));
 }
 
@@ -206,14 +206,14 @@ engine::ViewNode* LocalAdNetwork::BeginScreen(const char* name) {
     auto screen = engine::ViewNode::Make(name);
     screen->size = winSize_;
     screen_ = layer->AddChild(std::move(screen));
-    layer->active = true;
+    layer->SetActive(true);
     return screen_.Get();
 }
 
 void LocalAdNetwork::CloseScreen() {
     if (engine::ViewNode* s = screen_.Get()) s->Destroy();
     screen_ = {};
-    if (engine::ViewNode* layer = screenLayer_.Get()) layer->active = false;
+    if (engine::ViewNode* layer = screenLayer_.Get()) layer->SetActive(false);
 }
 
 bool LocalAdNetwork::ShowFullScreen(FullScreenKind kind, const Creative& creative,

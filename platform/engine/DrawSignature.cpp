@@ -31,8 +31,8 @@ struct Hasher {
 };
 
 void Walk(const ViewNode& n, Hasher& h) {
-    h.Add(uint8_t(n.active && !n.IsDestroyed()));
-    if (!n.active || n.IsDestroyed()) return;
+    h.Add(uint8_t(n.ActiveSelf() && !n.IsDestroyed()));
+    if (!n.ActiveSelf() || n.IsDestroyed()) return;
     h.Add(n.localPosition), h.Add(n.localScale), h.Add(n.rotationZ), h.Add(n.size);
     for (auto& c : n.Components()) {
         if (!c->enabled) continue;

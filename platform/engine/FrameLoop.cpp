@@ -103,7 +103,7 @@ void FrameLoop::Post(std::function<void()> task) {
 }
 
 void FrameLoop::CollectComponents(ViewNode* n) {
-    if (!n->active || n->IsDestroyed()) return;
+    if (!n->ActiveSelf() || n->IsDestroyed()) return;
     for (auto& c : n->Components())
         walk_.push_back(c.get());
     for (size_t i = 0; i < n->ChildCount(); ++i)
@@ -180,7 +180,7 @@ void FrameLoop::SetPaused(bool paused) {
 }
 
 ViewNode* FrameLoop::HitNode(ViewNode* n, const Transform& parent, Vec2 p, bool clipped) const {
-    if (!n->active || n->IsDestroyed()) return nullptr;
+    if (!n->ActiveSelf() || n->IsDestroyed()) return nullptr;
     Transform t = parent.Then(*n);
     auto local = t.Inverse(p);
     if (n->GetComponent<RectClip>() && !(local && Inside(*n, *local))) clipped = true;
@@ -196,7 +196,7 @@ namespace {
 // Something the player can see: an active image or text at n or below it. A service's node that
 // only waits to deliver a result draws nothing and must not eat a touch meant for the game.
 bool DrawsSomething(const ViewNode& n) {
-    if (!n.active || n.IsDestroyed()) return false;
+    if (!n.ActiveSelf() || n.IsDestroyed()) return false;
     for (auto& c : n.Components())
         if (c->enabled &&
             (dynamic_cast<const ImageView*>(c.get()) || dynamic_cast<const TextView*>(c.get())))

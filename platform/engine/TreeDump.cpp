@@ -46,7 +46,7 @@ std::string ColorJson(Color c) {
 void Dump(const ViewNode& n, std::ostringstream& o, int depth) {
     std::string pad(depth * 2, ' ');
     o << pad << "{\"name\": \"" << JsonEscape(n.Name())
-      << "\", \"active\": " << (n.active ? "true" : "false") << ", \"position\": ["
+      << "\", \"active\": " << (n.ActiveSelf() ? "true" : "false") << ", \"position\": ["
       << Num(n.localPosition.x) << ", " << Num(n.localPosition.y) << "], \"size\": ["
       << Num(n.size.x) << ", " << Num(n.size.y) << "], \"scale\": [" << Num(n.localScale.x) << ", "
       << Num(n.localScale.y) << "], \"rotation\": " << Num(n.rotationZ);

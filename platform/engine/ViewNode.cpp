@@ -31,6 +31,7 @@ ViewNode* ViewNode::InsertChild(size_t index, std::unique_ptr<ViewNode> child) {
     child->parent_ = this;
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<long>(index), std::move(child));
+    children_[index]->RefreshActiveInHierarchy();
     return children_[index].get();
 }
 
@@ -42,14 +43,17 @@ std::unique_ptr<ViewNode> ViewNode::Detach() {
     std::unique_ptr<ViewNode> me = std::move(*it);
     siblings.erase(it);
     parent_ = nullptr;
+    RefreshActiveInHierarchy();
     return me;
 }
 
 std::vector<std::unique_ptr<ViewNode>> ViewNode::DetachChildren() {
     std::vector<std::unique_ptr<ViewNode>> out = std::move(children_);
     children_.clear();
-    for (auto& c : out)
+    for (auto& c : out) {
         c->parent_ = nullptr;
+        c->RefreshActiveInHierarchy();
+    }
     return out;
 }
 
@@ -93,10 +97,20 @@ float ViewNode::EulerZ() const {
     return a;
 }
 
-bool ViewNode::ActiveInHierarchy() const {
-    for (const ViewNode* n = this; n; n = n->parent_)
-        if (!n->active || n->destroyed_) return false;
-    return true;
+void ViewNode::SetActive(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    RefreshActiveInHierarchy();
+}
+
+// Only a subtree whose flag changes is walked, so switching a large panel costs its size once and
+// a switch that changes nothing costs nothing.
+void ViewNode::RefreshActiveInHierarchy() {
+    bool now = active_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    for (auto& c : children_)
+        c->RefreshActiveInHierarchy();
 }
 
 void ViewNode::AttachComponent(std::unique_ptr<Component> c) {

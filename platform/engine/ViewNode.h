@@ -67,8 +67,12 @@ class ViewNode {
     Vec2 size{100, 100};   // the rectangle is centred on the position
     float EulerZ() const;  // rotation normalised to 0 <= angle < 360
 
-    bool active = true;
-    bool ActiveInHierarchy() const;
+    // Whether the node itself is switched on, and whether it and every parent are. The second is
+    // kept up to date on every switch, attach and detach, so the frame loop reads it without
+    // climbing the parents.
+    bool ActiveSelf() const { return active_; }
+    void SetActive(bool active);
+    bool ActiveInHierarchy() const { return activeInHierarchy_ && !destroyed_; }
 
     // Components, looked up by type.
     template <class T, class... Args>
@@ -105,12 +109,15 @@ class ViewNode {
     friend class FrameLoop;
     void AttachComponent(std::unique_ptr<Component> c);
     void MarkDestroyed();
+    void RefreshActiveInHierarchy();
 
     std::string name_;
     ViewNode* parent_ = nullptr;
     std::vector<std::unique_ptr<ViewNode>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<ViewNode*> self_;
+    bool active_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     bool destroyPending_ = false;
     FrameLoop* loop_ = nullptr;  // set on the roots of a loop only

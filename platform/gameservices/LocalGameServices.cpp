@@ -83,7 +83,7 @@ engine::ViewNode* LocalGameServices::EnsureNode() {
     }
     auto node = engine::ViewNode::Make(kNodeName);
     node->size = winSize_;
-    node->active = false;
+    node->SetActive(false);
     node->AddComponent<Driver>([this] { Tick(); });
     node_ = overlay->AddChild(std::move(node));
     return node_.Get();
@@ -91,7 +91,7 @@ engine::ViewNode* LocalGameServices::EnsureNode() {
 
 void LocalGameServices::Later(std::function<void()> work) {
     pending_.push_back({engine::FrameTime(node_.Get()).frameCount, std::move(work)});
-    if (engine::ViewNode* n = EnsureNode()) n->active = true;
+    if (engine::ViewNode* n = EnsureNode()) n->SetActive(true);
 }
 
 void LocalGameServices::Tick() {
@@ -106,7 +106,7 @@ void LocalGameServices::Tick() {
 }
 
 void LocalGameServices::RefreshActive() {
-    if (engine::ViewNode* n = node_.Get()) n->active = !pending_.empty() || screen_;
+    if (engine::ViewNode* n = node_.Get()) n->SetActive(!pending_.empty() || screen_);
 }
 
 bool LocalGameServices::Persist() {
@@ -211,7 +211,7 @@ engine::ViewNode* LocalGameServices::BeginScreen(Screen kind, const char* name) 
     screen->size = winSize_;
     screen_ = node->AddChild(std::move(screen));
     screenKind_ = kind;
-    node->active = true;
+    node->SetActive(true);
     return screen_.Get();
 }
 

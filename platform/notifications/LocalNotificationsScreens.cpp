@@ -109,7 +109,7 @@ engine::ViewNode* LocalNotifications::EnsureNode() {
     if (!overlay) return nullptr;
     auto node = engine::ViewNode::Make(kNodeName);
     node->size = setup_.winSize;
-    node->active = false;
+    node->SetActive(false);
     node_ = overlay->AddChild(std::move(node));
     return node_.Get();
 }
@@ -123,7 +123,7 @@ engine::ViewNode* LocalNotifications::BeginScreen(Screen kind, const char* name)
     screen->size = setup_.winSize;
     screen_ = node->AddChild(std::move(screen));
     screenKind_ = kind;
-    node->active = true;
+    node->SetActive(true);
     return screen_.Get();
 }
 
@@ -131,7 +131,7 @@ void LocalNotifications::CloseScreen() {
     if (engine::ViewNode* s = screen_.Get()) s->Destroy();
     screen_ = {};
     screenKind_ = Screen::None;
-    if (engine::ViewNode* n = node_.Get()) n->active = false;
+    if (engine::ViewNode* n = node_.Get()) n->SetActive(false);
 }
 
 void LocalNotifications::BuildPrompt() {

@@ -180,7 +180,7 @@ bool SdlRenderer::AxisAligned(const Transform& t) {
 }
 
 void SdlRenderer::FindCover(const engine::ViewNode& n, const Transform& parent, SDL_Rect clip) {
-    if (!n.active || n.IsDestroyed()) return;
+    if (!n.ActiveSelf() || n.IsDestroyed()) return;
     Transform t = parent.Then(n);
     for (auto& c : n.Components()) {
         auto* iv = c->enabled ? dynamic_cast<const engine::ImageView*>(c.get()) : nullptr;
@@ -208,7 +208,7 @@ void SdlRenderer::FindCover(const engine::ViewNode& n, const Transform& parent, 
 }
 
 void SdlRenderer::DrawNode(const engine::ViewNode& n, const Transform& parent, SDL_Rect clip) {
-    if (!n.active || n.IsDestroyed()) return;
+    if (!n.ActiveSelf() || n.IsDestroyed()) return;
     Transform t = parent.Then(n);
     for (auto& c : n.Components()) {
         if (!c->enabled) continue;
@@ -330,7 +330,7 @@ void SdlRenderer::Learn(SpriteTex& st) {
 }
 
 void SdlRenderer::Preload(const engine::ViewNode& n, std::vector<SpriteTex*>& fresh) {
-    if (!n.active || n.IsDestroyed()) return;
+    if (!n.ActiveSelf() || n.IsDestroyed()) return;
     for (auto& c : n.Components()) {
         auto* iv = c->enabled ? dynamic_cast<const engine::ImageView*>(c.get()) : nullptr;
         const engine::SpritePtr* sprite =

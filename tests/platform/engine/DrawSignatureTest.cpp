@@ -43,7 +43,7 @@ TEST(DrawSignature, ChangesWithEveryDrawnFieldAndOnlyThose) {
         {"scale", [](Tree& t) { t.a->localScale.x = 1.1f; }, true},
         {"rotation", [](Tree& t) { t.a->rotationZ = 3; }, true},
         {"size", [](Tree& t) { t.a->size.x = 101; }, true},
-        {"node hidden", [](Tree& t) { t.a->active = false; }, true},
+        {"node hidden", [](Tree& t) { t.a->SetActive(false); }, true},
         {"sprite", [&](Tree& t) { t.image->sprite = sprite; }, true},
         {"pressed sprite", [&](Tree& t) { t.image->overrideSprite = sprite; }, true},
         {"colour", [](Tree& t) { t.image->color.a = 0.5f; }, true},
@@ -76,7 +76,7 @@ TEST(DrawSignature, ChangesWithEveryDrawnFieldAndOnlyThose) {
 
 TEST(DrawSignature, ChildrenOfAHiddenNodeDoNotCount) {
     Tree t;
-    t.a->active = false;
+    t.a->SetActive(false);
     uint64_t hidden = DrawSignature(t.loop);
     t.a->localPosition.x = 40;
     t.image->color.r = 0;

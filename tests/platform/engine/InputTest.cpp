@@ -55,7 +55,7 @@ TEST_F(Input, OverlayTakesEveryTouchWhileItShowsSomething) {
     loop.Tap({0, 0});
     loop.Step(1 / 60.f);
     EXPECT_EQ(clicks, 0);
-    prompt->active = false;
+    prompt->SetActive(false);
     loop.Tap({0, 0});
     loop.Step(1 / 60.f);
     EXPECT_EQ(clicks, 1);
@@ -85,7 +85,7 @@ TEST_F(Input, OverlayStripTakesOnlyItsOwnTouches) {
     modal->AddChild(ViewNode::Make("prompt"))->AddComponent<TextView>()->raycastTarget = false;
     for (const Case& c : cases) {
         clicks = bannerTaps = 0;
-        modal->active = c.modalUp;
+        modal->SetActive(c.modalUp);
         loop.Tap(c.at);
         loop.Step(1 / 60.f);
         EXPECT_EQ(clicks, c.game) << c.at.y << (c.modalUp ? " modal" : "");
@@ -101,11 +101,11 @@ TEST_F(Input, OverlayNodeThatDrawsNothingLetsTheTapThrough) {
     waiting->AddChild(ViewNode::Make("empty"))->AddChild(ViewNode::Make("still empty"));
     ViewNode* hidden = waiting->AddChild(ViewNode::Make("hidden"));
     hidden->AddComponent<ImageView>();
-    hidden->active = false;
+    hidden->SetActive(false);
     loop.Tap({0, 0});
     loop.Step(1 / 60.f);
     EXPECT_EQ(clicks, 1);
-    hidden->active = true;
+    hidden->SetActive(true);
     loop.Tap({0, 0});
     loop.Step(1 / 60.f);
     EXPECT_EQ(clicks, 1);

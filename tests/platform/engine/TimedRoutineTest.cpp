@@ -79,10 +79,10 @@ TEST_F(Routines, RoutineDiesWithItsNodeAndIsNeverResumed) {
 
 TEST_F(Routines, RoutinesOfInactiveNodesWait) {
     rec->StartRoutine(rec->WaitThenMark(0.05));
-    root->active = false;
+    root->SetActive(false);
     Run(10);
     EXPECT_TRUE(rec->resumedAt.empty());
-    root->active = true;
+    root->SetActive(true);
     Run(4);
     EXPECT_EQ(rec->resumedAt.size(), 1u);
 }

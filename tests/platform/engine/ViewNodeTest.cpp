@@ -67,15 +67,91 @@ TEST(ViewNode, ComponentsStartOnceBeforeTheirFirstUpdateAndOnlyWhenActive) {
     FrameLoop loop;
     ViewNode* root = loop.AddRoot(ViewNode::Make("root"));
     ViewNode* n = root->AddChild(ViewNode::Make());
-    n->active = false;
+    n->SetActive(false);
     auto* c = n->AddComponent<Counter>();
     loop.Step(1 / 60.f);
     EXPECT_EQ(c->starts, 0);
-    n->active = true;
+    n->SetActive(true);
     loop.Step(1 / 60.f);
     loop.Step(1 / 60.f);
     EXPECT_EQ(c->starts, 1);
     EXPECT_EQ(c->updates, 2);
+}
+
+// The frame loop trusts each node's cached active-in-hierarchy flag, so every way of changing an
+// ancestor must reach the deepest node at once.
+TEST(ViewNode, ParentSwitchedOffMidFrameStopsItsSubtreeInThatFrame) {
+    FrameLoop loop;
+    ViewNode* root = loop.AddRoot(ViewNode::Make("root"));
+    ViewNode* first = root->AddChild(ViewNode::Make("first"));
+    ViewNode* panel = root->AddChild(ViewNode::Make("panel"));
+    ViewNode* deep = panel->AddChild(ViewNode::Make("a"))->AddChild(ViewNode::Make("b"));
+    auto* deepCounter = deep->AddComponent<Counter>();
+    first->AddComponent<Counter>()->onUpdate = [&](Counter& self) {
+        if (self.updates == 2) panel->SetActive(false);
+    };
+    loop.Step(1 / 60.f);
+    EXPECT_EQ(deepCounter->updates, 1);
+    loop.Step(1 / 60.f);  // switched off before the walk reaches it
+    EXPECT_EQ(deepCounter->updates, 1);
+    EXPECT_FALSE(deep->ActiveInHierarchy());
+    EXPECT_TRUE(deep->ActiveSelf());
+    panel->SetActive(true);
+    loop.Step(1 / 60.f);
+    EXPECT_EQ(deepCounter->updates, 2);
+    EXPECT_TRUE(deep->ActiveInHierarchy());
+}
+
+TEST(ViewNode, ReattachedSubtreeTakesItsNewParentsState) {
+    FrameLoop loop;
+    ViewNode* root = loop.AddRoot(ViewNode::Make("root"));
+    ViewNode* off = root->AddChild(ViewNode::Make("off"));
+    ViewNode* on = root->AddChild(ViewNode::Make("on"));
+    off->SetActive(false);
+    ViewNode* sub = off->AddChild(ViewNode::Make("sub"));
+    ViewNode* leaf = sub->AddChild(ViewNode::Make("leaf"));
+    auto* c = leaf->AddComponent<Counter>();
+    EXPECT_FALSE(leaf->ActiveInHierarchy());
+    sub->SetParent(on);
+    EXPECT_TRUE(leaf->ActiveInHierarchy());
+    loop.Step(1 / 60.f);
+    EXPECT_EQ(c->updates, 1);
+    auto held = sub->Detach();  // a lone subtree counts as switched on
+    EXPECT_TRUE(leaf->ActiveInHierarchy());
+    off->AddChild(std::move(held));
+    EXPECT_FALSE(leaf->ActiveInHierarchy());
+    for (auto& child : off->DetachChildren())
+        on->AddChild(std::move(child));
+    EXPECT_TRUE(leaf->ActiveInHierarchy());
+    on->SetActive(false);
+    sub->SetAsFirstSibling();  // reordering under a switched-off parent keeps it off
+    EXPECT_FALSE(leaf->ActiveInHierarchy());
+    loop.Step(1 / 60.f);
+    EXPECT_EQ(c->updates, 1);
+}
+
+TEST(ViewNode, NodeMadeActiveUnderAnInactiveParentWaitsForTheParent) {
+    FrameLoop loop;
+    ViewNode* root = loop.AddRoot(ViewNode::Make("root"));
+    ViewNode* parent = root->AddChild(ViewNode::Make("parent"));
+    ViewNode* child = parent->AddChild(ViewNode::Make("child"));
+    ViewNode* grandchild = child->AddChild(ViewNode::Make("grandchild"));
+    auto* c = grandchild->AddComponent<Counter>();
+    child->SetActive(false);
+    parent->SetActive(false);
+    child->SetActive(true);
+    EXPECT_FALSE(grandchild->ActiveInHierarchy());
+    loop.Step(1 / 60.f);
+    EXPECT_EQ(c->starts, 0);
+    parent->SetActive(true);
+    EXPECT_TRUE(grandchild->ActiveInHierarchy());
+    child->SetActive(false);
+    parent->SetActive(false);
+    parent->SetActive(true);  // the child's own switch still holds it off
+    EXPECT_FALSE(grandchild->ActiveInHierarchy());
+    child->SetActive(true);
+    loop.Step(1 / 60.f);
+    EXPECT_EQ(c->updates, 1);
 }
 
 TEST(ViewNode, FindPathByNameAndIndex) {

@@ -256,7 +256,7 @@ TEST_F(RenderTest, SteadyFramesMakeNoTexturesAndUnusedOnesGo) {
     }
     EXPECT_EQ(platform.TexturesMade(), made);
 
-    loop.FindPath("_canvas/Panel")->active = false;
+    loop.FindPath("_canvas/Panel")->SetActive(false);
     for (int i = 0; i < 5 * 60; ++i)
         loop.Step(platform.FrameDelta());
     platform.Render(loop);
