@@ -6,10 +6,8 @@
 
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/engine/ButtonView.h"
-#include "platform/engine/ImageView.h"
-#include "platform/engine/Outline.h"
+#include "platform/engine/OverlayWidgets.h"
 #include "platform/engine/Resources.h"
-#include "platform/engine/TextView.h"
 
 namespace velmora::ads {
 
@@ -19,70 +17,16 @@ using engine::Color;
 using engine::TextAnchor;
 using engine::Vec2;
 using engine::ViewNode;
+using engine::overlay::AddButton;
+using engine::overlay::AddImage;
+using engine::overlay::AddPanel;
+using engine::overlay::AddText;
+using engine::overlay::kCream;
+using engine::overlay::kDeepRed;
+using engine::overlay::kGold;
 
-constexpr Color kGold{1.0f, 0.82f, 0.30f, 1};
-constexpr Color kCream{1.0f, 0.94f, 0.82f, 1};
-constexpr Color kDeepRed{0.30f, 0.02f, 0.04f, 1};
-constexpr Color kDim{0, 0, 0, 0.6f};
 constexpr Color kBlack{0.02f, 0.0f, 0.01f, 1};
 constexpr Color kTrack{0.16f, 0.05f, 0.06f, 0.9f};
-constexpr const char* kFont = "Fonts/Asap-Bold";
-
-ViewNode* AddNode(ViewNode* parent, const char* name, Vec2 pos, Vec2 size) {
-    auto n = ViewNode::Make(name);
-    n->localPosition = {pos.x, pos.y, 0};
-    n->size = size;
-    return parent->AddChild(std::move(n));
-}
-
-engine::ImageView* AddImage(ViewNode* parent, const char* name, const std::string& sprite, Vec2 pos,
-                            Vec2 size) {
-    ViewNode* n = AddNode(parent, name, pos, size);
-    auto* image = n->AddComponent<engine::ImageView>();
-    if (!sprite.empty()) {
-        image->sprite = engine::Resources::LoadSprite(sprite);
-        const engine::Sprite* s = image->sprite.get();
-        if (s && (s->border[0] > 0 || s->border[1] > 0 || s->border[2] > 0 || s->border[3] > 0))
-            image->type = engine::ImageType::Sliced;
-    }
-    return image;
-}
-
-engine::TextView* AddText(ViewNode* parent, const char* name, const std::string& text, Vec2 pos,
-                          Vec2 size, int fontSize, Color color,
-                          TextAnchor align = TextAnchor::MiddleCenter, bool outline = false) {
-    ViewNode* n = AddNode(parent, name, pos, size);
-    auto* t = n->AddComponent<engine::TextView>();
-    t->font = engine::Resources::LoadFont(kFont);
-    t->text = text;
-    t->fontSize = fontSize;
-    t->maxSize = fontSize;
-    t->minSize = std::min(fontSize, 14);
-    t->bestFit = true;
-    t->alignment = align;
-    t->color = color;
-    t->richText = false;
-    t->raycastTarget = false;
-    if (outline) {
-        auto* o = n->AddComponent<engine::Outline>();
-        o->effectColor = kDeepRed;
-        o->effectDistance = {2, -2};
-    }
-    return t;
-}
-
-engine::ButtonView* AddButton(ViewNode* parent, const char* name, const std::string& sprite,
-                              Vec2 pos, Vec2 size, const std::string& label,
-                              std::function<void()> onClick) {
-    ViewNode* n = AddImage(parent, name, sprite, pos, size)->node();
-    auto* button = n->AddComponent<engine::ButtonView>();
-    button->targetGraphic = n->GetComponent<engine::ImageView>();
-    if (onClick) button->AddListener(std::move(onClick));
-    if (!label.empty())
-        AddText(n, "Label", label, {0, 4}, {size.x - 30, size.y - 16}, 30, Color::White(),
-                TextAnchor::MiddleCenter, true);
-    return button;
-}
 
 std::string Seconds(double s) {
     return std::to_string(int(std::ceil(std::max(0.0, s) - 1e-6)));
@@ -204,10 +148,8 @@ void LocalAdNetwork::BuildConsentPage(bool manage) {
     CloseScreen();
     ViewNode* screen = BeginScreen(manage ? "ConsentOptions" : "Consent");
     if (!screen) return;
-    AddImage(screen, "Dim", "", {0, 0}, winSize_)->color = kDim;
     if (!manage) {
-        ViewNode* panel =
-            AddImage(screen, "Panel", "Images/popup_empty", {0, 0}, {580, 700})->node();
+        ViewNode* panel = AddPanel(screen, winSize_, {580, 700});
         AddText(panel, "Title", consent_->privacyOptions ? "Privacy options" : "Your privacy",
                 {0, 270}, {460, 64}, 46, kGold, TextAnchor::MiddleCenter, true);
         AddText(panel, "Message",
@@ -227,7 +169,7 @@ void LocalAdNetwork::BuildConsentPage(bool manage) {
     const auto& purposes = Purposes();
     const float rowStep = 104;
     const Vec2 size{590, 300 + rowStep * float(purposes.size())};
-    ViewNode* panel = AddImage(screen, "Panel", "Images/popup_empty", {0, 0}, size)->node();
+    ViewNode* panel = AddPanel(screen, winSize_, size);
     const float top = size.y / 2;
     AddText(panel, "Title", "Manage options", {0, top - 70}, {460, 60}, 44, kGold,
             TextAnchor::MiddleCenter, true);

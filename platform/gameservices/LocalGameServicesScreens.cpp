@@ -1,11 +1,7 @@
 // The overlay screens, in the machine's deep red and gold.
 #include <string>
 
-#include "platform/engine/ButtonView.h"
-#include "platform/engine/ImageView.h"
-#include "platform/engine/Outline.h"
-#include "platform/engine/Resources.h"
-#include "platform/engine/TextView.h"
+#include "platform/engine/OverlayWidgets.h"
 #include "platform/gameservices/LocalGameServices.h"
 
 namespace velmora {
@@ -16,75 +12,17 @@ using engine::Color;
 using engine::TextAnchor;
 using engine::Vec2;
 using engine::ViewNode;
+using engine::overlay::AddButton;
+using engine::overlay::AddImage;
+using engine::overlay::AddNode;
+using engine::overlay::AddPanel;
+using engine::overlay::AddText;
+using engine::overlay::kCream;
+using engine::overlay::kDeepRed;
+using engine::overlay::kGold;
+using engine::overlay::kMuted;
 
-constexpr Color kGold{1.0f, 0.82f, 0.30f, 1};
-constexpr Color kCream{1.0f, 0.94f, 0.82f, 1};
-constexpr Color kMuted{0.62f, 0.52f, 0.48f, 1};
-constexpr Color kDeepRed{0.30f, 0.02f, 0.04f, 1};
-constexpr Color kDim{0, 0, 0, 0.6f};
 constexpr Color kLockedStar{0.30f, 0.26f, 0.26f, 1};
-constexpr const char* kFont = "Fonts/Asap-Bold";
-
-ViewNode* AddNode(ViewNode* parent, const char* name, Vec2 pos, Vec2 size) {
-    auto n = ViewNode::Make(name);
-    n->localPosition = {pos.x, pos.y, 0};
-    n->size = size;
-    return parent->AddChild(std::move(n));
-}
-
-engine::ImageView* AddImage(ViewNode* parent, const char* name, const std::string& sprite, Vec2 pos,
-                            Vec2 size) {
-    ViewNode* n = AddNode(parent, name, pos, size);
-    auto* image = n->AddComponent<engine::ImageView>();
-    if (!sprite.empty()) {
-        image->sprite = engine::Resources::LoadSprite(sprite);
-        const engine::Sprite* s = image->sprite.get();
-        if (s && (s->border[0] > 0 || s->border[1] > 0 || s->border[2] > 0 || s->border[3] > 0))
-            image->type = engine::ImageType::Sliced;
-    }
-    return image;
-}
-
-engine::TextView* AddText(ViewNode* parent, const char* name, const std::string& text, Vec2 pos,
-                          Vec2 size, int fontSize, Color color,
-                          TextAnchor align = TextAnchor::MiddleCenter, bool outline = false) {
-    ViewNode* n = AddNode(parent, name, pos, size);
-    auto* t = n->AddComponent<engine::TextView>();
-    t->font = engine::Resources::LoadFont(kFont);
-    t->text = text;
-    t->fontSize = fontSize;
-    t->maxSize = fontSize;
-    t->minSize = std::min(fontSize, 14);
-    t->bestFit = true;
-    t->alignment = align;
-    t->color = color;
-    t->richText = false;  // names and scores are shown as they are
-    t->raycastTarget = false;
-    if (outline) {
-        auto* o = n->AddComponent<engine::Outline>();
-        o->effectColor = kDeepRed;
-        o->effectDistance = {2, -2};
-    }
-    return t;
-}
-
-engine::ButtonView* AddButton(ViewNode* parent, const char* name, const std::string& sprite,
-                              Vec2 pos, Vec2 size, const std::string& label,
-                              std::function<void()> onClick) {
-    ViewNode* n = AddImage(parent, name, sprite, pos, size)->node();
-    auto* button = n->AddComponent<engine::ButtonView>();
-    button->AddListener(std::move(onClick));
-    if (!label.empty())
-        AddText(n, "Label", label, {0, 4}, {size.x - 30, size.y - 16}, 30, Color::White(),
-                TextAnchor::MiddleCenter, true);
-    return button;
-}
-
-// The dim backdrop goes first so that it takes every touch the panel leaves.
-ViewNode* AddPanel(ViewNode* screen, Vec2 winSize, Vec2 size) {
-    AddImage(screen, "Dim", "", {0, 0}, winSize)->color = kDim;
-    return AddImage(screen, "Panel", "Images/popup_empty", {0, 0}, size)->node();
-}
 
 std::string GroupDigits(int64_t value) {
     std::string digits = std::to_string(value);
