@@ -1,14 +1,9 @@
 #include "platform/ads/ConsentRecord.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <string_view>
 
 #include "platform/engine/DebugLog.h"
+#include "platform/engine/SmallFile.h"
 
 namespace velmora::ads {
 
@@ -84,56 +79,22 @@ std::optional<ConsentRecord> ConsentRecord::FromText(const std::string& text) {
 }
 
 ConsentRecord ConsentRecord::Load(const std::string& file) {
-    // Never through a link, and never blocking on a pipe in its place.
-    int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno != ENOENT) engine::DebugLog("Ads: cannot read " + file + "; consent starts over");
+    engine::SmallFile f = engine::ReadSmallFile(file, kMaxFileSize);
+    if (f.status == engine::SmallFile::Status::Missing) return {};
+    if (f.status == engine::SmallFile::Status::Unopened) {
+        engine::DebugLog("Ads: cannot read " + file + "; consent starts over");
         return {};
     }
-    std::string text;
-    char buf[1024];
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    while (ok) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        text.append(buf, size_t(n));
-        if (text.size() > kMaxFileSize) {
-            ok = false;
-            break;
-        }
-    }
-    ::close(fd);
-    if (ok)
-        if (auto r = FromText(text)) return *r;
+    if (f.status == engine::SmallFile::Status::Ok)
+        if (auto r = FromText(f.text)) return *r;
     engine::DebugLog("Ads: " + file + " is damaged; consent starts over");
     return {};
 }
 
 bool ConsentRecord::Save(const std::string& file) const {
-    std::string text = ToText();
-    // A fresh name made by us alone (0600): nothing already there is opened or followed.
-    std::string temp = file + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    bool ok = fd >= 0;
-    for (size_t done = 0; ok && done < text.size();) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += size_t(n);
-    }
-    if (fd >= 0) {
-        ok = ::fsync(fd) == 0 && ok;
-        ok = ::close(fd) == 0 && ok;
-    }
-    ok = ok && std::rename(temp.c_str(), file.c_str()) == 0;
-    if (!ok) {
-        if (fd >= 0) ::unlink(temp.c_str());
-        engine::DebugLog("Ads: could not write " + file);
-    }
-    return ok;
+    if (engine::WriteFileAtomically(file, ToText())) return true;
+    engine::DebugLog("Ads: could not write " + file);
+    return false;
 }
 
 }  // namespace velmora::ads

@@ -1,16 +1,13 @@
 #include "platform/gameservices/GameServicesProfile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <string_view>
 
-#include "platform/engine/DebugLog.h"
 #include "platform/engine/DateTimeText.h"
+#include "platform/engine/DebugLog.h"
+#include "platform/engine/SmallFile.h"
 
 namespace velmora {
 
@@ -136,57 +133,25 @@ std::optional<GameServicesProfile> GameServicesProfile::FromText(const std::stri
 }
 
 GameServicesProfile GameServicesProfile::Load(const std::string& file) {
-    // Never through a link or into a pipe; a link in the profile's place is put aside.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ELOOP && std::rename(file.c_str(), (file + ".notafile").c_str()) == 0)
+    // A link in the profile's place is put aside.
+    engine::SmallFile f = engine::ReadSmallFile(file, kMaxFileSize);
+    if (f.status == engine::SmallFile::Status::Missing ||
+        f.status == engine::SmallFile::Status::Unopened) {
+        if (f.err == ELOOP && std::rename(file.c_str(), (file + ".notafile").c_str()) == 0)
             engine::DebugLog("GameServices: " + file + " is a link; moved to " + file +
                              ".notafile, starting a fresh profile");
         return {};
     }
-    struct stat st {};
-    std::string text;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) <= kMaxFileSize;
-    char buf[4096];
-    while (ok) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        text.append(buf, size_t(n));
-        ok = text.size() <= kMaxFileSize;
-    }
-    ::close(fd);
-    if (ok)
-        if (auto p = FromText(text)) return *p;
+    if (f.status == engine::SmallFile::Status::Ok)
+        if (auto p = FromText(f.text)) return *p;
     engine::DebugLog("GameServices: " + file + " is damaged; starting a fresh profile");
     return {};
 }
 
 bool GameServicesProfile::Save(const std::string& file) const {
-    std::string text = ToText();
-    // A fresh name each time, made by us alone: nothing already there is opened or followed.
-    std::string temp = file + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    bool ok = fd >= 0;
-    for (size_t done = 0; ok && done < text.size();) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += size_t(n);
-    }
-    if (fd >= 0) {
-        ok = ::fsync(fd) == 0 && ok;
-        ok = ::close(fd) == 0 && ok;
-    }
-    ok = ok && std::rename(temp.c_str(), file.c_str()) == 0;
-    if (!ok) {
-        if (fd >= 0) ::unlink(temp.c_str());
-        engine::DebugLog("GameServices: could not write " + file);
-    }
-    return ok;
+    if (engine::WriteFileAtomically(file, ToText())) return true;
+    engine::DebugLog("GameServices: could not write " + file);
+    return false;
 }
 
 }  // namespace velmora
