@@ -17,13 +17,7 @@ using engine::Color;
 using engine::TextAnchor;
 using engine::Vec2;
 using engine::ViewNode;
-using engine::overlay::AddButton;
-using engine::overlay::AddImage;
-using engine::overlay::AddPanel;
-using engine::overlay::AddText;
-using engine::overlay::kCream;
-using engine::overlay::kDeepRed;
-using engine::overlay::kGold;
+using namespace engine::overlay;
 
 constexpr Color kBlack{0.02f, 0.0f, 0.01f, 1};
 constexpr Color kTrack{0.16f, 0.05f, 0.06f, 0.9f};

@@ -12,15 +12,7 @@ using engine::Color;
 using engine::TextAnchor;
 using engine::Vec2;
 using engine::ViewNode;
-using engine::overlay::AddButton;
-using engine::overlay::AddImage;
-using engine::overlay::AddNode;
-using engine::overlay::AddPanel;
-using engine::overlay::AddText;
-using engine::overlay::kCream;
-using engine::overlay::kDeepRed;
-using engine::overlay::kGold;
-using engine::overlay::kMuted;
+using namespace engine::overlay;
 
 constexpr Color kLockedStar{0.30f, 0.26f, 0.26f, 1};
 

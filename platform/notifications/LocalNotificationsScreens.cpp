@@ -12,14 +12,7 @@ namespace {
 using engine::TextAnchor;
 using engine::Vec2;
 using engine::ViewNode;
-using engine::overlay::AddButton;
-using engine::overlay::AddImage;
-using engine::overlay::AddNode;
-using engine::overlay::AddPanel;
-using engine::overlay::AddText;
-using engine::overlay::kCream;
-using engine::overlay::kGold;
-using engine::overlay::kMuted;
+using namespace engine::overlay;
 constexpr size_t kRowsShown = 8;
 
 // "Fri 1 Jan 2027, 14:00": how a phone's list would put it.
