@@ -21,6 +21,7 @@
 #include "platform/engine/TextView.h"
 #include "platform/engine/UtcClock.h"
 #include "platform/gameservices/LocalGameServices.h"
+#include "tests/platform/engine/OverlayServiceFixture.h"
 
 namespace velmora::testing {
 
@@ -34,27 +35,18 @@ inline std::vector<LocalGameServices::Achievement> FiveAchievements() {
             {"ach_single_bar", "Three Single Bars"}};
 }
 
-class GameServicesTest : public ::testing::Test {
+class GameServicesTest : public OverlayServiceTest {
   protected:
-    GameServicesTest() {
+    GameServicesTest() : OverlayServiceTest(kWin) {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "velmora-gs-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         dir_ = pattern;
-        engine::Resources::SetRoot(std::string(VELMORA_SOURCE_DIR) + "/resources");
         engine::UtcClock::SetCurrent(&clock_);
-        engine::SetLogSink([this](bool, const std::string& m) { log_ += m + "\n"; });
-        // Stands in for the game: a full-screen button under the overlay.
-        auto game = engine::ViewNode::Make("_canvas");
-        game->size = kWin;
-        game->AddComponent<engine::ImageView>();
-        game->AddComponent<engine::ButtonView>()->AddListener([this] { ++gameClicks_; });
-        loop_.AddRoot(std::move(game));
     }
     ~GameServicesTest() override {
         services_.reset();
         engine::UtcClock::SetCurrent(nullptr);
-        engine::SetLogSink(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
     }
@@ -65,10 +57,6 @@ class GameServicesTest : public ::testing::Test {
             dir_, loop_.Overlay(), kWin, FiveAchievements(),
             LocalGameServices::Leaderboard{kBoard, "Total Wins"}, options);
         return *services_;
-    }
-    void Frames(int n = 1) {
-        for (int i = 0; i < n; ++i)
-            loop_.Step(1 / 60.f);
     }
 
     // Signs in through the options, so it needs no prompt.
@@ -81,20 +69,6 @@ class GameServicesTest : public ::testing::Test {
 
     engine::ViewNode* Find(const std::string& path) const {
         return loop_.FindPath(std::string("_overlay/") + LocalGameServices::kNodeName + "/" + path);
-    }
-    static std::vector<std::string> Texts(const engine::ViewNode* n) {
-        std::vector<std::string> out;
-        if (!n) return out;
-        if (auto* t = n->GetComponent<engine::TextView>()) out.push_back(t->text);
-        for (size_t i = 0; i < n->ChildCount(); ++i)
-            for (auto& s : Texts(n->Child(i)))
-                out.push_back(s);
-        return out;
-    }
-    static bool Shows(const engine::ViewNode* n, const std::string& text) {
-        for (auto& s : Texts(n))
-            if (s == text) return true;
-        return false;
     }
     // Screens are laid out unscaled and unrotated: a node's centre is the sum of its offsets.
     static engine::Vec2 Centre(const engine::ViewNode* n) {
@@ -109,7 +83,6 @@ class GameServicesTest : public ::testing::Test {
         loop_.Tap(Centre(n));
         Frames();
     }
-    bool OverlayBusy() const { return loop_.HitTest({0, 0}) != loop_.FindRoot("_canvas"); }
 
     std::string ProfileFile() const { return dir_ + "/" + LocalGameServices::kProfileFile; }
     void WriteProfile(const std::string& bytes) const {
@@ -123,10 +96,7 @@ class GameServicesTest : public ::testing::Test {
 
     std::string dir_;
     engine::ManualUtcClock clock_{At(2026, 12, 23)};
-    engine::FrameLoop loop_;
     std::unique_ptr<LocalGameServices> services_;
-    int gameClicks_ = 0;
-    std::string log_;
 };
 
 // Records a completion and the frame it came on.

@@ -19,28 +19,21 @@
 #include "platform/engine/TextView.h"
 #include "platform/engine/UtcClock.h"
 #include "platform/notifications/LocalNotifications.h"
+#include "tests/platform/engine/OverlayServiceFixture.h"
 #include "tests/platform/store/TempDir.h"
 
 namespace velmora::testing {
 
-class NotificationsTest : public ::testing::Test {
+class NotificationsTest : public OverlayServiceTest {
   protected:
-    NotificationsTest() {
+    NotificationsTest() : OverlayServiceTest(kWin) {
         ::setenv("TZ", "Europe/Berlin", 1);
         ::tzset();
-        engine::Resources::SetRoot(std::string(VELMORA_SOURCE_DIR) + "/resources");
         engine::UtcClock::SetCurrent(&clock_);
-        engine::SetLogSink([this](bool, const std::string& m) { log_ += m + "\n"; });
-        auto game = engine::ViewNode::Make("_canvas");
-        game->size = kWin;
-        game->AddComponent<engine::ImageView>();
-        game->AddComponent<engine::ButtonView>()->AddListener([this] { ++gameClicks_; });
-        loop_.AddRoot(std::move(game));
     }
     ~NotificationsTest() override {
         service_.reset();
         engine::UtcClock::SetCurrent(nullptr);
-        engine::SetLogSink(nullptr);
     }
 
     LocalNotificationsSetup Setup(bool withOverlay = true) const {
@@ -58,27 +51,9 @@ class NotificationsTest : public ::testing::Test {
         service_ = std::make_unique<LocalNotifications>(Setup(withOverlay), options);
         return *service_;
     }
-    void Frames(int n = 1) {
-        for (int i = 0; i < n; ++i)
-            loop_.Step(1 / 60.f);
-    }
     engine::ViewNode* Find(const std::string& path) const {
         return loop_.FindPath(std::string("_overlay/") + LocalNotifications::kNodeName + "/" +
                               path);
-    }
-    static std::vector<std::string> Texts(const engine::ViewNode* n) {
-        std::vector<std::string> out;
-        if (!n) return out;
-        if (auto* t = n->GetComponent<engine::TextView>()) out.push_back(t->text);
-        for (size_t i = 0; i < n->ChildCount(); ++i)
-            for (auto& s : Texts(n->Child(i)))
-                out.push_back(s);
-        return out;
-    }
-    static bool Shows(const engine::ViewNode* n, const std::string& text) {
-        for (auto& s : Texts(n))
-            if (s == text) return true;
-        return false;
     }
     void TapOn(const std::string& path) {
         engine::ViewNode* n = Find(path);
@@ -86,7 +61,6 @@ class NotificationsTest : public ::testing::Test {
         loop_.Tap(engine::FrameLoop::WorldCentre(*n));
         Frames();
     }
-    bool OverlayBusy() const { return loop_.HitTest({0, 0}) != loop_.FindRoot("_canvas"); }
 
     static Notification Note(const std::string& title, engine::LocalDateTime fire,
                              const std::string& text = "body") {
@@ -104,10 +78,7 @@ class NotificationsTest : public ::testing::Test {
     // 11:00 in Berlin.
     engine::ManualUtcClock clock_{engine::UtcTime(
         std::chrono::sys_days(std::chrono::year(2026) / 12 / 31) + std::chrono::hours(10))};
-    engine::FrameLoop loop_;
     std::unique_ptr<LocalNotifications> service_;
-    int gameClicks_ = 0;
-    std::string log_;
 };
 
 }  // namespace velmora::testing
