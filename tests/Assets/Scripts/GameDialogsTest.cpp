@@ -38,11 +38,6 @@ constexpr Color kIvory{1, 1, 0.75f, 1};
 constexpr const char* kReviewBody =
     "Please rate us or leave us a review!!\n<size=50><color=#ff9900>★★★★★</color></size>";
 
-std::string SpritePath(const ViewNode* n) {
-    auto* image = n->GetComponent<ImageView>();
-    return image && image->sprite ? image->sprite->path : "";
-}
-
 Vec2 WorldPosition(const ViewNode* n) {
     Vec2 p{0, 0};
     for (; n; n = n->Parent())

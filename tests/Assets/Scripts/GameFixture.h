@@ -9,6 +9,7 @@
 #include "platform/engine/AudioChannel.h"
 #include "platform/engine/DateTimeText.h"
 #include "platform/engine/FrameLoop.h"
+#include "platform/engine/ImageView.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Services.h"
@@ -133,5 +134,11 @@ class GameFixture : public ::testing::Test {
         return -1;
     }
 };
+
+// The sprite an image shows, or "" for a plain one.
+inline std::string SpritePath(const engine::ViewNode* n) {
+    auto* image = n->GetComponent<engine::ImageView>();
+    return image && image->sprite ? image->sprite->path : "";
+}
 
 }  // namespace testing_game

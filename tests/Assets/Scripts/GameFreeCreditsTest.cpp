@@ -8,6 +8,7 @@
 #include "Assets/Scripts/Utilities.h"
 #include "Assets/Scripts/VideoAdsScript.h"
 #include "FakeAds.h"
+#include "FakeServicesGame.h"
 #include "GameFixture.h"
 #include "NotificationsFake.h"
 #include "platform/engine/ButtonView.h"
@@ -34,33 +35,15 @@ constexpr Color kIvory{1, 1, 0.75f, 1};
 const std::string kButton = "shot:Sounds/button", kCreditLater = "play:Sounds/credit",
                   kCredit = "shot:Sounds/credit";
 
-std::string SpritePath(const ViewNode* n) {
-    auto* image = n->GetComponent<ImageView>();
-    return image && image->sprite ? image->sprite->path : "";
-}
 }  // namespace
 
 // The free-credits view over a started game whose ad networks and notification service are fakes
 // answered by hand.
-class FreeCredits : public GameFixture {
+class FreeCredits : public FakeServicesGame {
   protected:
-    testing_ads::FakeMobileAds ads;
-    testing_ads::FakeVideoAds video;
-    std::shared_ptr<testing_ads::FakeInterstitial> interstitial;
-    FakeNotifications notes;
-    FakeSettings settings;  // what opening the notification settings did
     ZoneForTest zone{"UTC"};
     UtcTime start = clock.Now();
 
-    FreeCredits() {
-        platform.mobileAds = &ads;
-        platform.videoAds = &video;
-        platform.notifications = &notes;
-        beforeAttach = [this](ViewNode* node, Game& g) {
-            g._adMob = node->AddComponent<velmora::GoogleMobileAdsScript>(&ads);
-            g._videoAds = node->AddComponent<velmora::VideoAdsScript>(&video);
-        };
-    }
     void ReadyInterstitial() { interstitial = ads.FillInterstitial(); }
     int InterstitialsShown() const { return interstitial ? interstitial->shows : 0; }
     // The opening's rewarded ad finished loading.
@@ -87,7 +70,6 @@ class FreeCredits : public GameFixture {
         notes.calls.clear();
         audio.played.clear();
     }
-    void TearDown() override { velmora::Utilities::systemSettings = nullptr; }
     bool SettingsOpened() const {
         return !settings.done.empty() && settings.done.back() == "start";
     }

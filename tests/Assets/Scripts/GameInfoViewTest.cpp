@@ -4,6 +4,7 @@
 #include "Assets/Scripts/Utilities.h"
 #include "Assets/Scripts/VideoAdsScript.h"
 #include "FakeAds.h"
+#include "FakeServicesGame.h"
 #include "GameFixture.h"
 #include "NotificationsFake.h"
 #include "platform/engine/ButtonView.h"
@@ -29,33 +30,14 @@ namespace {
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kIvory{1, 1, 0.75f, 1};
 
-std::string SpritePath(const ViewNode* n) {
-    auto* image = n->GetComponent<ImageView>();
-    return image && image->sprite ? image->sprite->path : "";
-}
-
 }  // namespace
 
 // The info view over a started game whose ad networks and notification service are fakes
 // answered by hand.
-class InfoView : public GameFixture {
+class InfoView : public FakeServicesGame {
   protected:
-    testing_ads::FakeMobileAds ads;
-    testing_ads::FakeVideoAds video;
-    std::shared_ptr<testing_ads::FakeInterstitial> interstitial;
-    FakeNotifications notes;
-    FakeSettings settings;           // what opening the notification settings did
     std::vector<std::string> calls;  // what the small buttons did
 
-    InfoView() {
-        platform.mobileAds = &ads;
-        platform.videoAds = &video;
-        platform.notifications = &notes;
-        beforeAttach = [this](ViewNode* node, Game& g) {
-            g._adMob = node->AddComponent<velmora::GoogleMobileAdsScript>(&ads);
-            g._videoAds = node->AddComponent<velmora::VideoAdsScript>(&video);
-        };
-    }
     void SetUp() override {
         velmora::Utilities::systemSettings = &settings;
         StartGame(true);
@@ -63,7 +45,6 @@ class InfoView : public GameFixture {
         ads.formAvailable = true;
         audio.played.clear();
     }
-    void TearDown() override { velmora::Utilities::systemSettings = nullptr; }
     // An interstitial finished loading: the next close shows it.
     void ReadyAd() { interstitial = ads.FillInterstitial(); }
     int AdsShown() const { return interstitial ? interstitial->shows : 0; }
