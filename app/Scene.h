@@ -33,7 +33,7 @@ struct Scene {
     std::unique_ptr<videoads::LocalVideoAds> videoAds;
     std::unique_ptr<sdl::SdlImageCodec> codec;
     std::unique_ptr<CacheDirectory> cache;
-    std::unique_ptr<CurlWebClient> web;  // polled once a frame by the run loop
+    std::unique_ptr<CurlWebClient> web;                   // polled once a frame by the run loop
     std::unique_ptr<engine::ManualUtcClock> manualClock;  // with --utc; runs with the frames
     std::unique_ptr<engine::OffsetUtcClock> offsetClock;  // without: the system's, moved by scripts
     Game* game = nullptr;

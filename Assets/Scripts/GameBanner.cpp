@@ -5,8 +5,8 @@
 
 #include "Game.h"
 #include "Logger.h"
-#include "platform/engine/Outline.h"
 #include "platform/engine/DateTimeText.h"
+#include "platform/engine/Outline.h"
 #include "platform/engine/Screen.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/web/FileCache.h"

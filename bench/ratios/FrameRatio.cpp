@@ -22,8 +22,9 @@ double MedianMs(int n, const std::function<void()>& frame) {
     for (int i = 0; i < n; ++i) {
         auto t0 = std::chrono::steady_clock::now();
         frame();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                         .count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count());
     }
     std::nth_element(ms.begin(), ms.begin() + n / 2, ms.end());
     return ms[n / 2];
@@ -41,7 +42,8 @@ double BareBlendMs(int n, int w, int h) {
             auto* row = reinterpret_cast<Uint8*>(s->pixels) + y * s->pitch;
             for (int x = 0; x < w; ++x)
                 reinterpret_cast<Uint32*>(row)[x] = Uint32(120 + (x + y) % 120) << 24 |
-                                                    Uint32(x + i * 40) % 256 << 16 | (y % 256) << 8 | 90;
+                                                    Uint32(x + i * 40) % 256 << 16 |
+                                                    (y % 256) << 8 | 90;
         }
         SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -95,7 +97,8 @@ int main(int argc, char** argv) {
     const engine::Screen& screen = engine::Screen::Current();
     double bare = BareBlendMs(n, screen.width, screen.height);
     double idle = MedianMs(n, full);
-    scene->game->ShowAlert("Title", "A dialog in front of the machine", "OK", [] {}, "");
+    scene->game->ShowAlert(
+        "Title", "A dialog in front of the machine", "OK", [] {}, "");
     for (int i = 0; i < 60; ++i)
         scene->loop.Step(1 / 60.f);
     double dialog = MedianMs(n, full);

@@ -33,16 +33,16 @@ int main(int argc, char** argv) {
                     .string();
     o.resources = VELMORA_SOURCE_DIR "/resources";
     velmora::app::ApplyScreen(o);
-    velmora::sdl::SdlPlatform platform(velmora::sdl::SdlPlatform::Options{
-        .headless = !window, .audio = false});
+    velmora::sdl::SdlPlatform platform(
+        velmora::sdl::SdlPlatform::Options{.headless = !window, .audio = false});
     if (!platform.Init()) return std::fputs("no software renderer\n", stderr), 1;
     std::string error;
     auto scene = velmora::app::BuildScene(o, error);
     if (!scene) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
     scene->loop.Step(1 / 60.f);
     platform.Render(scene->loop);
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                    .count();
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     long kb = PeakKb();
     scene.reset();
     std::filesystem::remove_all(o.dataDir);
