@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the game and the tests need, when any is missing.
 set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+          libsdl2-dev libsdl2-image-dev libpng-dev libsdl2-ttf-dev libsdl2-mixer-dev
           libsqlite3-dev libsodium-dev libcurl4-openssl-dev xdg-utils xvfb
           libcli11-dev libnotify-bin fonts-noto-color-emoji desktop-file-utils appstream-util)
 missing=()

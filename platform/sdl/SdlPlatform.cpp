@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "DisplayWatch.h"
+#include "HugePages.h"
 #include "SdlAudioDevice.h"
 #include "SdlRenderer.h"
 #include "WindowRenderer.h"
@@ -39,6 +40,7 @@ SdlPlatform::~SdlPlatform() {
 }
 
 bool SdlPlatform::Init() {
+    UseHugePagesForLargeBlocks();
     const engine::Screen& screen = engine::Screen::Current();
     if (options_.headless) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -105,7 +107,7 @@ bool SdlPlatform::Init() {
         SDL_Log("renderer: %s", SDL_GetError());
         return false;
     }
-    draw_ = std::make_unique<SdlRenderer>(renderer_);
+    draw_ = std::make_unique<SdlRenderer>(renderer_, target_);
     return true;
 }
 

@@ -9,7 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "BlendFill.h"
 #include "Emoji.h"
+#include "PngFile.h"
 #include "platform/engine/ImageView.h"
 #include "platform/engine/Outline.h"
 #include "platform/engine/RectClip.h"
@@ -88,7 +90,8 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : r_(renderer) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target)
+    : r_(renderer), target_(target) {}
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [k, s] : sprites_) {
@@ -246,6 +249,22 @@ void SdlRenderer::Emit(F&& draw) {
     SDL_RenderSetClipRect(r_, &clip_);
 }
 
+bool SdlRenderer::FillTarget(const SDL_Rect& d, SDL_Color col) {
+    if (target_->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    SDL_RenderFlush(r_);  // what was queued lies beneath
+    auto fill = [&](const SDL_Rect& within) {
+        SDL_Rect r = Intersect(within, d);
+        if (r.w > 0 && r.h > 0) BlendFill(target_, r, col);
+    };
+    if (!belowCover_) {
+        fill(clip_);
+    } else {
+        for (const SDL_Rect& strip : strips_)
+            fill(Intersect(clip_, strip));
+    }
+    return true;
+}
+
 void SdlRenderer::Blit(SDL_Texture* tex, const SDL_Rect* src, int w, int h, const Transform& t,
                        engine::Vec2 center, bool opaque) {
     SDL_FPoint c = ToOutput(t.Apply(center));
@@ -279,6 +298,7 @@ void SdlRenderer::Fill(engine::Color c, engine::Vec2 center, engine::Vec2 size,
         SDL_FPoint p1 = ToOutput(t.Apply({center.x + size.x / 2, center.y - size.y / 2}));
         int l = int(std::lround(p0.x)), tp = int(std::lround(p0.y));
         SDL_Rect d{l, tp, int(std::lround(p1.x)) - l, int(std::lround(p1.y)) - tp};
+        if (target_ && col.a < 255 && FillTarget(d, col)) return;
         SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
         Emit([&] { SDL_RenderFillRect(r_, &d); });
         return;
@@ -326,7 +346,8 @@ void SdlRenderer::DropIfLarge(SpriteTex& st) {
 }
 
 void SdlRenderer::Learn(SpriteTex& st) {
-    if (SDL_Surface* s = Pixels(st)) st.opaque = AllOpaque(s), st.w = s->w, st.h = s->h;
+    if (SDL_Surface* s = Pixels(st))
+        st.opaque = st.knownOpaque || AllOpaque(s), st.w = s->w, st.h = s->h;
 }
 
 void SdlRenderer::Preload(const engine::ViewNode& n, std::vector<SpriteTex*>& fresh) {
@@ -380,6 +401,9 @@ SDL_Surface* SdlRenderer::Pixels(SpriteTex& st) {
                 const_cast<uint8_t*>(sprite.rgba->data()), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
             if (raw) st.surface = SDL_ConvertSurfaceFormat(raw, kFormat, 0), SDL_FreeSurface(raw);
         }
+    } else if (PngPixels png = LoadPngFile(sprite.file); png.surface) {
+        st.surface = png.surface;
+        st.knownOpaque = png.opaque;
     } else if (SDL_Surface* raw = IMG_Load(sprite.file.c_str())) {
         st.surface = SDL_ConvertSurfaceFormat(raw, kFormat, 0);
         SDL_FreeSurface(raw);

@@ -25,7 +25,8 @@ struct RenderStats {
 
 class SdlRenderer {
   public:
-    explicit SdlRenderer(SDL_Renderer* renderer);
+    // target: the surface a software renderer draws into, when it is ours to draw into too.
+    explicit SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
     ~SdlRenderer();
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -50,6 +51,7 @@ class SdlRenderer {
         SDL_Texture* texture = nullptr;  // at the sprite's own size, made when drawn so
         int w = 0, h = 0;                // of the decoded pixels
         bool opaque = false, failed = false;
+        bool knownOpaque = false;  // the file has no alpha: nothing to scan
         double used = 0;
     };
     struct DerivedKey {
@@ -89,6 +91,8 @@ class SdlRenderer {
     void Blit(SDL_Texture* tex, const SDL_Rect* src, int w, int h, const Transform& t,
               engine::Vec2 center, bool opaque = false);
     void Fill(engine::Color c, engine::Vec2 center, engine::Vec2 size, const Transform& t);
+    // A translucent axis-aligned fill drawn straight into the target; false if it cannot be.
+    bool FillTarget(const SDL_Rect& d, SDL_Color col);
     // Emits one draw call: once per uncovered strip while below the cover, else once.
     template <class F>
     void Emit(F&& draw);
@@ -120,6 +124,7 @@ class SdlRenderer {
     void TrimTexts();
 
     SDL_Renderer* r_;
+    SDL_Surface* target_;
     Letterbox box_;
     float originX_ = 0, originY_ = 0, k_ = 1;  // output pixels of layout (0,0); pixels a unit
     double now_ = 0, lastSweep_ = 0;

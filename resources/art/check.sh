@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Two checks on the rendered art:
 #  1. every PNG in Images/ is exactly 2x the logical size of its SVG source;
-#  2. Images/sprites.meta has exactly one line per PNG, scale=2, and any
+#  2. every PNG is unfiltered (unfilter.py), as render.sh writes it;
+#  3. Images/sprites.meta has exactly one line per PNG, scale=2, and any
 #     nine-slice border leaves a non-negative centre.
 set -euo pipefail
 ART="$(cd "$(dirname "$0")" && pwd)"
 python3 - "$ART" <<'PY'
-import os, re, struct, sys
+import os, re, struct, sys, zlib
 art = sys.argv[1]; img = os.path.join(os.path.dirname(art), "Images")
 bad = []
 pngs = {f[:-4] for f in os.listdir(img) if f.endswith(".png")}
@@ -15,6 +16,14 @@ for n in sorted(pngs):
     with open(os.path.join(img, n + ".png"), "rb") as f:
         w, h = struct.unpack(">II", f.read(24)[16:24])
     size[n] = (w, h)
+    sys.path.insert(0, art)
+    from unfilter import chunks
+    data = open(os.path.join(img, n + ".png"), "rb").read()
+    head = next(b for k, b in chunks(data) if k == b"IHDR")
+    stride = w * (4 if head[9] == 6 else 3) + 1
+    raw = zlib.decompress(b"".join(b for k, b in chunks(data) if k == b"IDAT"))
+    if any(raw[y * stride] for y in range(h)):
+        bad.append(f"{n}: filtered rows (run unfilter.py)")
     src = os.path.join(art, "svg", n + ".svg")
     if not os.path.exists(src):
         bad.append(f"{n}: no SVG source"); continue

@@ -26,5 +26,6 @@ if [[ $# -gt 0 ]]; then names=("$@"); else
   names=(); for f in "$ART"/svg/*.svg; do names+=("$(basename "$f" .svg)"); done; fi
 for n in "${names[@]}"; do
   rsvg-convert --zoom=2 --format=png -o "$OUT/$n.png" "$ART/svg/$n.svg"
+  python3 "$ART/unfilter.py" "$OUT/$n.png" >/dev/null
 done
 echo "rendered ${#names[@]} image(s) into $OUT"

@@ -1,0 +1,14 @@
+// A translucent fill of an ARGB8888 surface, drawn by us instead of through the renderer.
+#pragma once
+
+#include <SDL.h>
+
+namespace velmora::sdl {
+
+// Blends colour c (alpha c.a) over rect r of s, clipped to s, with the same result in every
+// byte as SDL's blended fill. Why: SDL's per-pixel loop made a dialog's full-screen dim cost as
+// much as the whole screen under it; here each channel is one table lookup. Returns false, having
+// done nothing, for a surface that is not ARGB8888.
+bool BlendFill(SDL_Surface* s, SDL_Rect r, SDL_Color c);
+
+}  // namespace velmora::sdl

@@ -1,0 +1,98 @@
+#include "PngFile.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace velmora::sdl {
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+void Fail(png_structp png, png_const_charp message) {
+    SDL_SetError("%s", message);
+    png_longjmp(png, 1);
+}
+
+void Warn(png_structp, png_const_charp) {}
+
+}  // namespace
+
+namespace {
+
+// What the decode changes lives here, behind a pointer: locals changed between setjmp and a
+// longjmp from libpng's error handler would hold indeterminate values after it.
+struct Decode {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    SDL_Surface* surface = nullptr;
+    std::vector<png_bytep> rows;
+    bool opaque = false;
+};
+
+bool Run(Decode* d, std::FILE* file, int maxSide) {
+    if (setjmp(png_jmpbuf(d->png))) return false;
+    png_set_user_limits(d->png, png_uint_32(maxSide), png_uint_32(maxSide));
+    png_init_io(d->png, file);
+    png_set_sig_bytes(d->png, 8);
+    png_read_info(d->png, d->info);
+    png_uint_32 w = 0, h = 0;
+    int depth = 0, colour = 0;
+    png_get_IHDR(d->png, d->info, &w, &h, &depth, &colour, nullptr, nullptr, nullptr);
+    d->opaque = !(colour & PNG_COLOR_MASK_ALPHA) && !png_get_valid(d->png, d->info, PNG_INFO_tRNS);
+    // Every kind of PNG becomes 8-bit ARGB8888 (B, G, R, A in a little-endian machine's memory).
+    png_set_expand(d->png);
+    png_set_strip_16(d->png);
+    png_set_gray_to_rgb(d->png);
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+    png_set_bgr(d->png);
+    if (d->opaque) png_set_filler(d->png, 0xff, PNG_FILLER_AFTER);
+#else
+    if (d->opaque) png_set_filler(d->png, 0xff, PNG_FILLER_BEFORE);
+    png_set_swap_alpha(d->png);
+#endif
+    png_set_interlace_handling(d->png);
+    png_read_update_info(d->png, d->info);
+    if (png_get_rowbytes(d->png, d->info) != size_t(w) * 4) Fail(d->png, "unexpected PNG layout");
+    d->surface = SDL_CreateRGBSurfaceWithFormat(0, int(w), int(h), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!d->surface) Fail(d->png, "out of memory");
+    d->rows.resize(h);
+    for (png_uint_32 y = 0; y < h; ++y)
+        d->rows[y] = static_cast<png_bytep>(d->surface->pixels) + size_t(y) * d->surface->pitch;
+    png_read_image(d->png, d->rows.data());
+    png_read_end(d->png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+PngPixels LoadPngFile(const std::string& path, int maxSide) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        SDL_SetError("cannot open %s", path.c_str());
+        return {};
+    }
+    png_byte signature[8];
+    if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
+        SDL_SetError("%s is not a PNG", path.c_str());
+        return {};
+    }
+    Decode d;
+    d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Warn);
+    d.info = d.png ? png_create_info_struct(d.png) : nullptr;
+    bool ok = d.info && Run(&d, file.get(), maxSide);
+    png_destroy_read_struct(&d.png, d.info ? &d.info : nullptr, nullptr);
+    if (!ok) {
+        if (d.surface) SDL_FreeSurface(d.surface);
+        if (!d.info) SDL_SetError("out of memory");
+        return {};
+    }
+    return {d.surface, d.opaque};
+}
+
+}  // namespace velmora::sdl
