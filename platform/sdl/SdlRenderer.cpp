@@ -249,9 +249,11 @@ void SdlRenderer::Emit(F&& draw) {
     SDL_RenderSetClipRect(r_, &clip_);
 }
 
-bool SdlRenderer::FillTarget(const SDL_Rect& d, SDL_Color col) {
+bool SdlRenderer::FillTarget(const SDL_Rect& rect, SDL_Color col) {
     if (target_->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
     SDL_RenderFlush(r_);  // what was queued lies beneath
+    // As SDL's software renderer: a fill narrower than a pixel still covers one.
+    SDL_Rect d{rect.x, rect.y, std::max(rect.w, 1), std::max(rect.h, 1)};
     auto fill = [&](const SDL_Rect& within) {
         SDL_Rect r = Intersect(within, d);
         if (r.w > 0 && r.h > 0) BlendFill(target_, r, col);
