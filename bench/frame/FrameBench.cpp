@@ -1,5 +1,5 @@
 // One frame of the main screen during a spin at 1080 x 1920: the game's update alone, and the
-// update with software drawing.
+// update with software drawing; and an idle frame of a settled screen.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -51,5 +51,20 @@ static void BM_SpinFrameUpdateAndDraw(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SpinFrameUpdateAndDraw)->Unit(benchmark::kMillisecond);
+
+// A settled screen: the update, and the fingerprint that tells the frame need not be drawn.
+// This is what the idle window pays sixty times a second.
+static void BM_IdleFrame(benchmark::State& state) {
+    velmora::sdl::SdlPlatform platform(true);
+    auto scene = MakeScene();
+    if (!platform.Init()) return state.SkipWithError("no software renderer");
+    for (int i = 0; i < 120; ++i)
+        scene->loop.Step(1 / 60.f), platform.Render(scene->loop);
+    for (auto _ : state) {
+        scene->loop.Step(1 / 60.f);
+        benchmark::DoNotOptimize(platform.Render(scene->loop));
+    }
+}
+BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -22,12 +22,14 @@ deny = "3 click _overlay/Notifications/PermissionPrompt/Panel/DenyButton\n"
 
 def run(args, env=None):
     """Wall seconds and CPU seconds (user + system) of one run."""
-    t0 = time.perf_counter()
-    p = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(p.pid, 0)
-    wall = time.perf_counter() - t0
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"failed: {' '.join(args)}")
+    with tempfile.TemporaryFile() as err:
+        t0 = time.perf_counter()
+        p = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=err)
+        _, status, usage = os.wait4(p.pid, 0)
+        wall = time.perf_counter() - t0
+        if os.waitstatus_to_exitcode(status) != 0:
+            err.seek(0)
+            sys.exit(f"failed: {' '.join(args)}\n{err.read().decode(errors='replace')}")
     return wall, usage.ru_utime + usage.ru_stime
 
 
@@ -39,25 +41,40 @@ def row(what, figure, goal):
     print(f"{what:<44} {figure:>14}   {goal}")
 
 
-def windowed(display, extra_env, script, frames):
+def on_cpu_ns(pid):
+    """Time on a CPU so far, every thread of the process together (schedstat: nanoseconds)."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass  # a thread that ended in between
+    return total
+
+
+def cpu_share(display, extra_env, script, reps=3, settle=3.0, span=8.0):
+    """CPU of the running window as a share of one core, sampled from the process itself over
+    `span` seconds after `settle` seconds of start-up, so start-up never enters the figure."""
     env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", **extra_env)
     env.pop("SDL_VIDEODRIVER", None)
-    with tempfile.TemporaryDirectory() as d:
-        path = os.path.join(d, "s.txt")
-        with open(path, "w") as f:
-            f.write(script)
-        return run([player, "--data-dir", os.path.join(d, "data"), "--frames", str(frames),
-                    "--script", path], env)
-
-
-def cpu_share(display, extra_env, script, reps=3):
-    """CPU of the frames after start-up, as a share of one core: two runs that differ only in
-    their number of frames, so start-up cancels out."""
+    frames = int((settle + span + 2) * 60)
     shares = []
     for _ in range(reps):
-        w0, c0 = windowed(display, extra_env, script, 60)
-        w1, c1 = windowed(display, extra_env, script, 480)
-        shares.append((c1 - c0) / (w1 - w0))
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "s.txt")
+            with open(path, "w") as f:
+                f.write(script(frames))
+            p = subprocess.Popen([player, "--data-dir", os.path.join(d, "data"), "--frames",
+                                  str(frames), "--script", path], env=env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(settle)
+            c0, t0 = on_cpu_ns(p.pid), time.perf_counter()
+            time.sleep(span)
+            c1, t1 = on_cpu_ns(p.pid), time.perf_counter()
+            if p.wait() != 0:
+                sys.exit(f"failed: the window run of {frames} frames")
+        shares.append((c1 - c0) / 1e9 / (t1 - t0))
     return statistics.median(shares) * 100
 
 
@@ -81,11 +98,16 @@ def main():
                              "-nolisten", "tcp"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     try:
         display = ":" + xvfb.stdout.readline().decode().strip()
-        spins = deny + "".join(f"{f} key Space\n" for f in range(10, 4000, 20))
-        row("idle window, CPU share", f"{cpu_share(display, {}, deny):.1f} % core",
+        def idle(frames):
+            return deny
+
+        def spins(frames):
+            return deny + "".join(f"{f} key Space\n" for f in range(10, frames, 20))
+
+        row("idle window, CPU share", f"{cpu_share(display, {}, idle):.1f} % core",
             "goal <= 1 %")
         row("idle window, OpenGL renderer, CPU share",
-            f"{cpu_share(display, {'SDL_RENDER_DRIVER': 'opengl'}, deny):.1f} % core",
+            f"{cpu_share(display, {'SDL_RENDER_DRIVER': 'opengl'}, idle):.1f} % core",
             "goal <= 1 %")
         row("spinning window, CPU share", f"{cpu_share(display, {}, spins):.1f} % core",
             "goal <= 25 %")

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+struct DrawHash;
+
 class ViewNode;
 
 class Component {
@@ -31,6 +33,8 @@ class Component {
     virtual void OnPointerClick() {}
     // Graphics that a hit test can find.
     virtual bool CatchesTouches() const { return false; }
+    // Adds what this component puts on screen to the frame's fingerprint; drawn fields only.
+    virtual void AddDrawn(DrawHash& /*h*/) const {}
 
     // Runs the routine up to its first wait; the frame loop resumes it later.
     void StartRoutine(TimedRoutine routine);

@@ -26,6 +26,7 @@ class ImageView : public Component {
     }
     void SetNativeSize();
     bool CatchesTouches() const override { return raycastTarget && enabled; }
+    void AddDrawn(DrawHash& h) const override;
 };
 
 }  // namespace engine

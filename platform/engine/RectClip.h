@@ -2,9 +2,13 @@
 #pragma once
 
 #include "Component.h"
+#include "DrawHash.h"
 
 namespace engine {
 
-class RectClip : public Component {};
+class RectClip : public Component {
+  public:
+    void AddDrawn(DrawHash& h) const override { h.Add(uint8_t('c')); }
+};
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Component.h"
+#include "DrawHash.h"
 #include "Math.h"
 #include "Resources.h"
 
@@ -38,6 +39,11 @@ class TextView : public Component {
     bool raycastTarget = true;
 
     bool CatchesTouches() const override { return raycastTarget && enabled; }
+    void AddDrawn(DrawHash& h) const override {
+        h.Add(uint8_t('t'));
+        h.Add(font.get()), h.Add(text), h.Add(fontSize), h.Add(bestFit), h.Add(minSize);
+        h.Add(maxSize), h.Add(alignment), h.Add(lineSpacing), h.Add(color), h.Add(richText);
+    }
 };
 
 }  // namespace engine

@@ -74,6 +74,25 @@ TEST(DrawSignature, ChangesWithEveryDrawnFieldAndOnlyThose) {
     }
 }
 
+// Texts are taken a word at a time: a change in any byte, a word's last one or the tail's, and
+// a trailing zero byte still tell the frames apart.
+TEST(DrawSignature, EveryByteOfATextCounts) {
+    for (size_t length : {1, 7, 8, 9, 16, 17, 40}) {
+        for (size_t at = 0; at < length; ++at) {
+            Tree t;
+            t.text->text = std::string(length, 'x');
+            uint64_t before = DrawSignature(t.loop);
+            t.text->text[at] = 'y';
+            EXPECT_NE(DrawSignature(t.loop), before) << "length " << length << " byte " << at;
+        }
+        Tree t;
+        t.text->text = std::string(length, 'x');
+        uint64_t before = DrawSignature(t.loop);
+        t.text->text.push_back('\0');
+        EXPECT_NE(DrawSignature(t.loop), before) << "length " << length << " and a zero";
+    }
+}
+
 TEST(DrawSignature, ChildrenOfAHiddenNodeDoNotCount) {
     Tree t;
     t.a->SetActive(false);
