@@ -82,7 +82,7 @@ def main():
     print(subprocess.run([os.path.join(build, "bench", "ratios", "bench_frame_ratio")],
                          capture_output=True, text=True, check=True).stdout)
     starts = [subprocess.run([os.path.join(build, "bench", "ratios", "bench_start")],
-                             capture_output=True, text=True, check=True).stdout for _ in range(5)]
+                             capture_output=True, text=True, check=True).stdout for _ in range(9)]
     ms = statistics.median(float(s.split()[4]) for s in starts)
     mb = statistics.median(float(s.splitlines()[1].split()[3]) for s in starts)
     row("first drawn headless frame (after main)", f"{ms:.0f} ms", "goal <= 100 ms")
@@ -115,7 +115,7 @@ def main():
         env.pop("SDL_VIDEODRIVER", None)
         firsts = [subprocess.run([os.path.join(build, "bench", "ratios", "bench_start"), "--window"],
                                  capture_output=True, text=True, check=True, env=env).stdout
-                  for _ in range(5)]
+                  for _ in range(9)]
         first = statistics.median(float(s.split()[5]) for s in firsts)
         row("first present in a window (after main)", f"{first:.0f} ms", "goal <= 150 ms")
     finally:
