@@ -84,7 +84,8 @@ constexpr const char* kScriptHelp = R"(
 script (--script FILE), one step a line: FRAME COMMAND ARGS ('#' starts a comment):
   tap X Y | click PATH | press PATH | release PATH | key NAME | pause | resume |
   clock +SECONDS | screenshot FILE | dump FILE | quit
-  (key Space or key Return spins, as the keyboard does in a window)
+  (key NAME: Space, Return or Keypad Enter spins, M max bet, B bet one, P paytable,
+   Escape closes the dialog in front, as the keyboard does in a window)
 )";
 
 // The whole command line in one place: options, their checks and the help text.

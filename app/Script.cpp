@@ -48,6 +48,13 @@ std::string ReadArgs(ScriptStep& s, const std::string& text, size_t pos) {
         std::string rest = Trim(text.substr(pos));
         if (rest.empty()) return s.command + " needs an argument";
         s.args.push_back(rest);
+        if (s.command == "key" && std::find(std::begin(kScriptKeys), std::end(kScriptKeys), rest) ==
+                                      std::end(kScriptKeys)) {
+            std::string names;
+            for (const char* k : kScriptKeys)
+                names += std::string(names.empty() ? "" : ", ") + k;
+            return "key takes one of " + names + ", not \"" + rest + "\"";
+        }
         return "";
     }
     for (std::string w; !(w = Word(text, pos)).empty();)
