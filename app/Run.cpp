@@ -119,8 +119,12 @@ int RunGame(const Options& o) {
             std::fprintf(stderr, "velmora: %s\n", error.c_str());
             return 1;
         case DataDirLock::Result::kUnavailable:
-            std::fprintf(stderr, "velmora: %s; nothing can be saved there\n", error.c_str());
-            break;
+            // Without the lock nothing would keep a second copy off the same saved game.
+            std::fprintf(stderr,
+                         "velmora: %s; not starting, as a second copy could then play on the same "
+                         "saved game\n",
+                         error.c_str());
+            return 1;
     }
     auto scene = BuildScene(o, error);
     if (!scene) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "platform/engine/DateTimeText.h"
@@ -132,20 +133,27 @@ std::optional<GameServicesProfile> GameServicesProfile::FromText(const std::stri
     return p;
 }
 
-GameServicesProfile GameServicesProfile::Load(const std::string& file) {
-    // A link in the profile's place is put aside.
+std::optional<GameServicesProfile> GameServicesProfile::Load(const std::string& file) {
+    using Status = engine::SmallFile::Status;
     engine::SmallFile f = engine::ReadSmallFile(file, kMaxFileSize);
-    if (f.status == engine::SmallFile::Status::Missing ||
-        f.status == engine::SmallFile::Status::Unopened) {
-        if (f.err == ELOOP && std::rename(file.c_str(), (file + ".notafile").c_str()) == 0)
+    if (f.status == Status::Missing) return GameServicesProfile{};
+    // A link in the profile's place is put aside.
+    if (f.status == Status::Unopened && f.err == ELOOP) {
+        if (std::rename(file.c_str(), (file + ".notafile").c_str()) == 0)
             engine::DebugLog("GameServices: " + file + " is a link; moved to " + file +
                              ".notafile, starting a fresh profile");
-        return {};
+        return GameServicesProfile{};
+    }
+    if ((f.status == Status::Unopened || f.status == Status::Bad) && f.err != 0) {
+        engine::DebugLog("GameServices: cannot read " + file + " (" + std::strerror(f.err) +
+                         "); it is kept as it is and this run's scores and achievements are not "
+                         "saved");
+        return std::nullopt;
     }
     if (f.status == engine::SmallFile::Status::Ok)
         if (auto p = FromText(f.text)) return *p;
     engine::DebugLog("GameServices: " + file + " is damaged; starting a fresh profile");
-    return {};
+    return GameServicesProfile{};
 }
 
 bool GameServicesProfile::Save(const std::string& file) const {

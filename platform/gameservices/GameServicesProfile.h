@@ -20,8 +20,9 @@ struct GameServicesProfile {
     // nullopt when the text is damaged in any way.
     static std::optional<GameServicesProfile> FromText(const std::string& text);
 
-    // A missing or damaged file gives a fresh profile.
-    static GameServicesProfile Load(const std::string& file);
+    // A missing or damaged file gives a fresh profile; one that is there but cannot be read
+    // (no permission, an I/O error) gives nullopt: it may be whole, so nothing may replace it.
+    static std::optional<GameServicesProfile> Load(const std::string& file);
     // Written to a fresh temporary file beside it and renamed over it, so a crash leaves the old
     // or the new one; a link in its place is replaced, never written through.
     bool Save(const std::string& file) const;

@@ -64,7 +64,9 @@ LocalGameServices::LocalGameServices(const std::string& dataDir, engine::ViewNod
       options_(std::move(options)) {
     std::error_code ignored;
     std::filesystem::create_directories(dataDir, ignored);
-    profile_ = GameServicesProfile::Load(profilePath_);
+    auto loaded = GameServicesProfile::Load(profilePath_);
+    profileKept_ = !loaded;
+    profile_ = loaded.value_or(GameServicesProfile{});
     const std::string& a = options_.signinAnswer;
     if (!a.empty() && a != "accept" && a != "cancel" && a != "fail")
         engine::DebugLog("GameServices: unknown sign-in answer \"" + a + "\"; asking the player");
@@ -110,7 +112,7 @@ void LocalGameServices::RefreshActive() {
 }
 
 bool LocalGameServices::Persist() {
-    return profile_.Save(profilePath_);
+    return !profileKept_ && profile_.Save(profilePath_);
 }
 
 void LocalGameServices::Complete(SignInStatus status, std::function<void(SignInStatus)> done) {

@@ -91,6 +91,7 @@ class LocalGameServices : public GameServices {
     Leaderboard leaderboard_;
     Options options_;
     GameServicesProfile profile_;
+    bool profileKept_ = false;  // the file could not be read: this run never writes over it
     bool authenticated_ = false;
 
     engine::NodeRef node_;

@@ -129,7 +129,7 @@ std::string Check(NotificationStore::Db& d) {
 std::unique_ptr<NotificationStore> NotificationStore::Open(const std::string& dataDir,
                                                            std::string& why) {
     if (!store_detail::EnsureDirectory(dataDir, why)) return nullptr;
-    const std::string path = dataDir + "/" + kFileName;
+    const std::string path = store_detail::ResolvedDirectory(dataDir) + "/" + kFileName;
     for (int attempt = 0; attempt < 2; ++attempt) {
         // Made 0600 first so that SQLite's -wal and -shm take that mode; never through a link.
         int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

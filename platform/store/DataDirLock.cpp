@@ -17,8 +17,10 @@ DataDirLock::Result DataDirLock::Acquire(const std::string& dataDir,
     if (!EnsureDirectory(dataDir, why)) return Result::kUnavailable;
     const std::string path = dataDir + "/" + kFileName;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const int fd =
-            ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+        // A lock file the player may only read (another user's) still takes the lock.
+        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         struct stat st {};
         if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -36,12 +38,15 @@ DataDirLock::Result DataDirLock::Acquire(const std::string& dataDir,
         }
         const int err = errno;
         if (fd >= 0) ::close(fd);
-        // A link or anything else in the lock's place is put aside, never opened through.
-        if ((fd >= 0 || err == ELOOP) && attempt == 0 && MoveAside(path, "notafile")) continue;
-        why = "cannot make " + path + ": " + ErrnoText(fd >= 0 ? EINVAL : err);
+        // A link, a folder or anything else in the lock's place is put aside, never opened
+        // through.
+        if ((fd >= 0 || err == ELOOP || err == EISDIR) && attempt == 0 &&
+            MoveAside(path, "notafile"))
+            continue;
+        why = "cannot lock " + path + ": " + ErrnoText(fd >= 0 ? EINVAL : err);
         return Result::kUnavailable;
     }
-    why = "cannot make " + path;
+    why = "cannot lock " + path;
     return Result::kUnavailable;
 }
 

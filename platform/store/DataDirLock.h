@@ -12,8 +12,8 @@ class DataDirLock {
     enum class Result { kHeld, kTaken, kUnavailable };
 
     // kHeld: this process holds the directory until the lock dies. kTaken: another process
-    // holds it. kUnavailable: no lock file can be made there (why says so); nothing can be
-    // written there either, so the game runs without it.
+    // holds it. kUnavailable: no lock can be had there (why says so), so nothing keeps a second
+    // copy out: the caller must not write there.
     static Result Acquire(const std::string& dataDir, std::unique_ptr<DataDirLock>& out,
                           std::string& why);
     ~DataDirLock();

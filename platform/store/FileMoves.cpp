@@ -81,6 +81,13 @@ bool EnsureDirectory(const std::string& dir, std::string& why) {
     return true;
 }
 
+std::string ResolvedDirectory(const std::string& dir) {
+    std::error_code ec;
+    fs::path resolved = fs::canonical(dir, ec);
+    if (ec) resolved = fs::absolute(dir, ec).lexically_normal();
+    return resolved.string();
+}
+
 void SyncDirectoryOf(const std::string& path) {
     std::string dir = fs::path(path).parent_path().string();
     if (dir.empty()) dir = ".";

@@ -18,6 +18,11 @@ std::optional<std::string> MoveAside(const std::string& path, const std::string&
 // Makes dir (mode 0700) and its parents when missing; false with why filled on failure.
 bool EnsureDirectory(const std::string& dir, std::string& why);
 
+// dir as an absolute path without links (the user's links on the way to it are theirs to keep),
+// so that what lies inside is opened by a name no library reads as a URI; dir made absolute
+// when it cannot be resolved.
+std::string ResolvedDirectory(const std::string& dir);
+
 // Flushes a directory entry change (a new or renamed file) to disk.
 void SyncDirectoryOf(const std::string& path);
 

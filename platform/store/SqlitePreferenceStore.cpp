@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -469,19 +468,23 @@ SqlitePreferenceStore::~SqlitePreferenceStore() = default;
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::string& dataDir,
                                                                    const std::string& keyFile,
                                                                    LogSink log, Access access) {
-    namespace fs = std::filesystem;
     auto impl = std::make_unique<Impl>();
     impl->log = log ? std::move(log)
                     : [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
-    impl->dbPath = (fs::path(dataDir) / "prefs.db").string();
-    const std::string keyPath =
-        keyFile.empty() ? (fs::path(dataDir) / "device.key").string() : keyFile;
+    std::string why;
+    const bool haveDir = access == Access::kReadOnly || EnsureDirectory(dataDir, why);
+    const std::string dir = ResolvedDirectory(dataDir);
+    impl->dbPath = dir + "/prefs.db";
+    const std::string keyPath = keyFile.empty() ? dir + "/device.key" : keyFile;
+    // A key that might open the saved game is never replaced while that save is kept.
+    struct stat saved {};
+    const bool saveExists = ::lstat(impl->dbPath.c_str(), &saved) == 0;
     if (access == Access::kReadOnly) {
         impl->readOnly = true;
         if (sodium_init() < 0)
             return std::unique_ptr<SqlitePreferenceStore>(
                 new SqlitePreferenceStore(std::move(impl)));
-        if (auto key = LoadOrCreateDeviceKey(keyPath, impl->log, false)) {
+        if (auto key = LoadOrCreateDeviceKey(keyPath, impl->log, false, saveExists)) {
             impl->cipher = std::make_unique<StoreCipher>(*key);
             sodium_memzero(key->data(), key->size());
             if (auto failure = impl->conn.OpenToRead(impl->dbPath, *impl->cipher)) {
@@ -494,13 +497,12 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
         return std::unique_ptr<SqlitePreferenceStore>(new SqlitePreferenceStore(std::move(impl)));
     }
     try {
-        std::string why;
         if (sodium_init() < 0) {
             impl->SaveFailed("libsodium cannot start");
-        } else if (!EnsureDirectory(dataDir, why)) {
+        } else if (!haveDir) {
             impl->SaveFailed(why);
         } else {
-            if (auto key = LoadOrCreateDeviceKey(keyPath, impl->log)) {
+            if (auto key = LoadOrCreateDeviceKey(keyPath, impl->log, true, saveExists)) {
                 impl->cipher = std::make_unique<StoreCipher>(*key);
                 sodium_memzero(key->data(), key->size());
                 impl->Connect(true);

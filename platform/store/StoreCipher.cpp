@@ -42,7 +42,7 @@ bool WriteAll(int fd, const unsigned char* data, size_t size) {
     return true;
 }
 
-enum class KeyRead { kOk, kMissing, kNotAFile, kWrongLength, kLooseMode, kError };
+enum class KeyRead { kOk, kMissing, kLink, kNotAFile, kWrongLength, kLooseMode, kError };
 
 // Never blocks (a pipe in its place) and never follows a link.
 KeyRead ReadKeyFile(const std::string& path, DeviceKey& key, size_t& length, int& err, bool tighten,
@@ -51,7 +51,7 @@ KeyRead ReadKeyFile(const std::string& path, DeviceKey& key, size_t& length, int
     if (fd < 0) {
         err = errno;
         if (err == ENOENT) return KeyRead::kMissing;
-        return err == ELOOP ? KeyRead::kNotAFile : KeyRead::kError;
+        return err == ELOOP ? KeyRead::kLink : KeyRead::kError;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -104,8 +104,8 @@ bool MoveKeyAside(const std::string& path, const std::string& tag, const std::st
 
 }  // namespace
 
-std::optional<DeviceKey> LoadOrCreateDeviceKey(const std::string& path, const Log& log,
-                                               bool create) {
+std::optional<DeviceKey> LoadOrCreateDeviceKey(const std::string& path, const Log& log, bool create,
+                                               bool saveExists) {
     DeviceKey key{};
     // A second pass covers another process making the file between our read and create.
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -120,6 +120,17 @@ std::optional<DeviceKey> LoadOrCreateDeviceKey(const std::string& path, const Lo
             case KeyRead::kMissing:
                 if (!create) return std::nullopt;
                 break;
+            case KeyRead::kLink:
+                if (!create) return std::nullopt;
+                if (saveExists) {
+                    log("PreferenceStore: device key " + path +
+                        " is a link, never followed; it may lead to the key of the saved game, "
+                        "so neither is replaced and nothing is saved until it is a plain file");
+                    return std::nullopt;
+                }
+                if (!MoveKeyAside(path, "notafile", "is not a plain file", log))
+                    return std::nullopt;
+                break;
             case KeyRead::kNotAFile:
                 if (!create || !MoveKeyAside(path, "notafile", "is not a plain file", log))
                     return std::nullopt;
@@ -132,6 +143,14 @@ std::optional<DeviceKey> LoadOrCreateDeviceKey(const std::string& path, const Lo
                     return std::nullopt;
                 break;
             case KeyRead::kLooseMode:
+                if (saveExists) {
+                    log("PreferenceStore: device key " + path +
+                        " could be read by others and cannot be made private (" + ErrnoText(err) +
+                        "); it may open the saved game, so neither is replaced and nothing is "
+                        "saved "
+                        "until it is the player's own with mode 0600");
+                    return std::nullopt;
+                }
                 if (!MoveKeyAside(path, "loose",
                                   "could be read by others and cannot be made private (" +
                                       ErrnoText(err) + ")",

@@ -16,10 +16,12 @@ using DeviceKey = std::array<unsigned char, 32>;
 
 // Reads the key at path, or makes one there (0600) when missing. Only a regular file of the right
 // length is a key: anything else there (a link, a pipe, a file of another length) is moved aside
-// first, and a key others may read is tightened to 0600. nullopt, after a log line, when no key
-// can be had. With create false nothing is made, moved or changed.
+// first, and a key others may read is tightened to 0600. While a saved game is kept (saveExists),
+// a link, which may lead to that save's key, or a loose key that cannot be tightened is left as
+// it is and refused. nullopt, after a log line, when no key can be had. With create false
+// nothing is made, moved or changed.
 std::optional<DeviceKey> LoadOrCreateDeviceKey(const std::string& path, const Log& log,
-                                               bool create = true);
+                                               bool create = true, bool saveExists = false);
 
 class StoreCipher {
   public:

@@ -19,9 +19,11 @@ struct Outcome {
     std::string out, err;
 };
 
-// before runs in the child just before the program starts (to drop privileges, say).
+// before runs in the child just before the program starts (to drop privileges, say); program is
+// the velmora to run, the built one unless given.
 inline Outcome RunVelmora(const std::vector<std::string>& args, const TempDir& work,
-                          void (*before)() = nullptr) {
+                          void (*before)() = nullptr,
+                          const std::string& program = VELMORA_PROGRAM) {
     const std::string outFile = work / "stdout", errFile = work / "stderr";
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -32,12 +34,12 @@ inline Outcome RunVelmora(const std::vector<std::string>& args, const TempDir& w
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         ::setenv("BROWSER", "true", 1);
-        std::vector<char*> argv = {const_cast<char*>(VELMORA_PROGRAM)};
+        std::vector<char*> argv = {const_cast<char*>(program.c_str())};
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         if (before) before();
-        ::execv(VELMORA_PROGRAM, argv.data());
+        ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
     int status = 0;

@@ -25,9 +25,54 @@ size_t Count(const std::string& text, const std::string& part) {
     return n;
 }
 
+constexpr uid_t kNobody = 65534;
+
 void AsNobody() {
     if (::getuid() != 0) return;
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(126);
+}
+
+// Whether nobody may start program, the player beside it and read the art beside them.
+bool NobodyReaches(const std::string& program) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        AsNobody();
+        const std::string dir = fs::path(program).parent_path();
+        const bool ok = ::access(program.c_str(), X_OK) == 0 &&
+                        ::access((dir + "/velmora_play").c_str(), X_OK) == 0 &&
+                        ::access((dir + "/resources/Images").c_str(), R_OK | X_OK) == 0;
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The program as nobody can start it: the built one, or else a copy with its art in a folder
+// anyone may enter (the checkout may lie under one only its owner enters, like root's home).
+// "" when neither can be had.
+const std::string& NobodyProgram() {
+    static TempDir copy;
+    static const std::string program = [] {
+        if (NobodyReaches(VELMORA_PROGRAM)) return std::string(VELMORA_PROGRAM);
+        const fs::path built = VELMORA_PROGRAM, dir = built.parent_path();
+        std::error_code ec;
+        fs::permissions(copy.path(), fs::perms(0755), ec);
+        for (const char* name : {"velmora", "velmora_play"})
+            fs::copy_file(dir / name, copy / name, ec);
+        fs::copy(fs::canonical(dir / "resources", ec), copy / "resources",
+                 fs::copy_options::recursive, ec);
+        const std::string copied = copy / "velmora";
+        return NobodyReaches(copied) ? copied : std::string();
+    }();
+    return program;
+}
+
+// Why a case that needs another user cannot run here, or "" when it can.
+std::string NoOtherUser() {
+    if (::getuid() != 0) return "only root can run the game as another user";
+    if (NobodyProgram().empty()) return "nobody cannot reach the program or a copy of it";
+    return "";
 }
 
 unsigned Mode(const std::string& path) {
@@ -57,12 +102,19 @@ struct StorageFaults : ::testing::Test {
         ASSERT_EQ(Run({"prefs", "set", "Credit", "777"}).exitCode, 0);
     }
 
-    Outcome Run(std::vector<std::string> words, void (*before)() = nullptr) {
+    Outcome Run(std::vector<std::string> words, bool asNobody = false) {
         words.insert(words.end(), {"--data-dir", data});
-        return RunVelmora(words, work, before);
+        if (asNobody && ::getuid() == 0) return RunVelmora(words, work, &AsNobody, NobodyProgram());
+        return RunVelmora(words, work);
+    }
+    // Hands the whole work folder to nobody, as if nobody had made it.
+    void GiveToNobody() {
+        for (const auto& e : fs::recursive_directory_iterator(work.path()))
+            ::lchown(e.path().c_str(), kNobody, kNobody);
+        ::lchown(work.path().c_str(), kNobody, kNobody);
     }
     // A spin and a dump of the screen at its end.
-    Outcome Play(void (*before)() = nullptr, std::vector<std::string> extra = {}) {
+    Outcome Play(bool asNobody = false, std::vector<std::string> extra = {}) {
         std::ofstream(work / "spin.txt")
             << "10 tap 220 -377\n399 dump " << (work / "tree.json") << "\n";
         std::vector<std::string> words = {
@@ -70,7 +122,7 @@ struct StorageFaults : ::testing::Test {
             "--seed",          "3",        "--script",
             work / "spin.txt", "--sim",    "notifications.permission=deny"};
         words.insert(words.end(), extra.begin(), extra.end());
-        return Run(words, before);
+        return Run(words, asNobody);
     }
     std::string Pref(const std::string& key) {
         Outcome o = Run({"prefs", "get", key});
@@ -141,16 +193,19 @@ TEST_F(StorageFaults, UnwritableSaveIsKeptAndThePlayerIsToldOnce) {
         SCOPED_TRACE(c.what);
         data = work / "data";
         Prepare();
+        // Root writes through any mode: the faults made by modes need another user.
         if (c.asNobody && ::getuid() == 0) {
-            for (const auto& e : fs::recursive_directory_iterator(work.path()))
-                ::lchown(e.path().c_str(), 65534, 65534);
-            ::lchown(work.path().c_str(), 65534, 65534);
+            if (const std::string why = NoOtherUser(); !why.empty()) {
+                std::printf("skipped %s: %s\n", c.what, why.c_str());
+                continue;
+            }
+            GiveToNobody();
         }
         if (!c.apply()) {
             std::printf("skipped %s: cannot mount a small disk here\n", c.what);
             continue;
         }
-        Outcome o = Play(c.asNobody ? &AsNobody : nullptr);
+        Outcome o = Play(c.asNobody);
         EXPECT_EQ(o.exitCode, 0) << o.err;
         EXPECT_EQ(Count(o.err, kCannotSave), 1u) << o.err;
         EXPECT_TRUE(Sees(kCannotSave)) << "the alert is on screen";
@@ -159,7 +214,7 @@ TEST_F(StorageFaults, UnwritableSaveIsKeptAndThePlayerIsToldOnce) {
         EXPECT_EQ(Pref("PlayCount"), "");
         EXPECT_TRUE(Aside().empty());
         c.undo();
-        Outcome again = Play(c.asNobody ? &AsNobody : nullptr);
+        Outcome again = Play(c.asNobody);
         EXPECT_EQ(again.exitCode, 0) << again.err;
         EXPECT_EQ(Count(again.err, kCannotSave), 0u) << again.err;
         EXPECT_EQ(Pref("PlayCount"), "1") << "saving works again once the fault is gone";
@@ -192,9 +247,10 @@ TEST_F(StorageFaults, LinksPipesAndLooseModesAreNeverFollowed) {
              EXPECT_EQ(Pref("PlayCount"), "1") << "the spin was saved beside the link";
              EXPECT_EQ(Aside().size(), 1u);
          }},
-        {"device.key is a link",
+        {"device.key is a link, no game saved yet",
          [&] {
-             fs::remove(data + "/device.key");
+             for (const char* f : {"/prefs.db", "/prefs.db-wal", "/prefs.db-shm", "/device.key"})
+                 fs::remove(data + f);
              fs::create_symlink(outside + "/victim.key", data + "/device.key");
          },
          [&](const Outcome& o) {
@@ -259,24 +315,61 @@ TEST_F(StorageFaults, LinksPipesAndLooseModesAreNeverFollowed) {
     ExpectOutsideUntouched();
 }
 
+// A linked home, as image-based desktops have: the game saves and reads through it.
+TEST_F(StorageFaults, SaveIsKeptThroughALinkedParentFolder) {
+    fs::create_directory(work / "real");
+    fs::create_directory_symlink(work / "real", work / "home");
+    data = work / "home/velmora";
+    Prepare();
+    EXPECT_EQ(Pref("Credit"), "777");
+    Outcome o = Play();
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(Count(o.err, kCannotSave), 0u) << o.err;
+    EXPECT_TRUE(Sees("\"text\": {\"text\": \"77")) << "the credits read from the save";
+    EXPECT_EQ(Pref("PlayCount"), "1");
+    EXPECT_TRUE(fs::is_regular_file(work / "real/velmora/prefs.db"));
+}
+
+// Holds a data directory's lock the way a running game does, in a process of its own, until
+// Release.
+struct LockHolder {
+    pid_t pid = -1;
+    int release[2] = {-1, -1};
+    explicit LockHolder(const std::string& dataDir) {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+        pid = ::fork();
+        if (pid == 0) {
+            const int fd = ::open((dataDir + "/velmora.lock").c_str(), O_RDONLY | O_CREAT, 0600);
+            char c = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+            (void)!::write(ready[1], &c, 1);
+            (void)!::read(release[0], &c, 1);
+            ::_exit(0);
+        }
+        char held = 0;
+        if (::read(ready[0], &held, 1) != 1 || !held) Release();
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    bool Holds() const { return pid > 0; }
+    void Release() {
+        if (pid <= 0) return;
+        (void)!::write(release[1], "x", 1);
+        ::waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+    ~LockHolder() {
+        Release();
+        ::close(release[0]);
+        ::close(release[1]);
+    }
+};
+
 // One game at a time on a data directory: a second copy and prefs set refuse while it runs;
 // reading the saved game does not need it to stop.
 TEST_F(StorageFaults, SecondCopyOnOneDataDirectoryIsRefused) {
-    int ready[2], release[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t holder = ::fork();
-    if (holder == 0) {
-        // Holds the lock the way a running game does, until told to go.
-        const int fd = ::open((data + "/velmora.lock").c_str(), O_RDWR | O_CREAT, 0600);
-        ::flock(fd, LOCK_EX);
-        char c = 1;
-        (void)!::write(ready[1], &c, 1);
-        (void)!::read(release[0], &c, 1);
-        ::_exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    LockHolder holder(data);
+    ASSERT_TRUE(holder.Holds());
 
     Outcome second = Play();
     EXPECT_EQ(second.exitCode, 1);
@@ -291,13 +384,124 @@ TEST_F(StorageFaults, SecondCopyOnOneDataDirectoryIsRefused) {
     EXPECT_EQ(list.exitCode, 0);
     EXPECT_NE(list.out.find("Credit=777\n"), std::string::npos) << list.out;
 
-    (void)!::write(release[1], &c, 1);
-    ::waitpid(holder, nullptr, 0);
+    holder.Release();
     EXPECT_EQ(Run({"prefs", "set", "Credit", "5000"}).exitCode, 0);
     EXPECT_EQ(Pref("Credit"), "5000");
     Outcome last = Play();
     EXPECT_EQ(last.exitCode, 0);
     EXPECT_EQ(Pref("PlayCount"), "1");
+}
+
+// A key, a lock or a profile in the data directory that the game cannot read, tighten or follow
+// (another user's, a link, a folder) is never replaced while the save it belongs to is kept: the
+// game says so, and a second copy is still kept out or nothing starts.
+TEST_F(StorageFaults, FilesTheGameCannotControlAreKeptAndNeverReplaced) {
+    const std::string profile = "velmora-gameservices 1\nsigned_in=true\nplayer=Ana\n";
+    std::string key;  // the saved game's own key, read as each case starts
+    auto toRoot = [](const std::string& path, unsigned mode) {
+        ::lchown(path.c_str(), 0, 0);
+        ::chmod(path.c_str(), mode);
+    };
+    struct Case {
+        const char* what;
+        bool asNobody;
+        std::function<void()> apply;
+        std::function<void(const Outcome&)> check;
+    } cases[] = {
+        {"device.key is a link", false,
+         [&] {
+             fs::remove(data + "/device.key");
+             fs::create_symlink(outside + "/victim.key", data + "/device.key");
+         },
+         [&](const Outcome& o) {
+             EXPECT_EQ(o.exitCode, 0) << o.err;
+             EXPECT_NE(o.err.find("is a link, never followed"), std::string::npos) << o.err;
+             EXPECT_EQ(Count(o.err, kCannotSave), 1u) << o.err;
+             EXPECT_TRUE(fs::is_symlink(data + "/device.key"));
+             fs::remove(data + "/device.key");
+             std::ofstream(data + "/device.key", std::ios::binary) << key;
+             fs::permissions(data + "/device.key", fs::perms(0600));
+             EXPECT_EQ(Pref("Credit"), "777") << "the key put back opens the untouched save";
+         }},
+        {"device.key is another user's and others may read it", true,
+         [&] { toRoot(data + "/device.key", 0644); },
+         [&](const Outcome& o) {
+             EXPECT_EQ(o.exitCode, 0) << o.err;
+             EXPECT_NE(o.err.find("cannot be made private"), std::string::npos) << o.err;
+             EXPECT_EQ(Count(o.err, kCannotSave), 1u) << o.err;
+             EXPECT_EQ(ReadFile(data + "/device.key"), key);
+             EXPECT_EQ(Pref("Credit"), "777");
+             ::lchown((data + "/device.key").c_str(), kNobody, kNobody);
+         }},
+        {"velmora.lock is a folder", false,
+         [&] {
+             fs::remove(data + "/velmora.lock");
+             fs::create_directory(data + "/velmora.lock");
+         },
+         [&](const Outcome& o) {
+             EXPECT_EQ(o.exitCode, 0) << o.err;
+             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data + "/velmora.lock")));
+             EXPECT_EQ(Aside().size(), 1u) << "the folder is put aside";
+             EXPECT_EQ(Pref("PlayCount"), "1");
+             fs::remove_all(data + "/" + Aside().at(0));
+         }},
+        {"velmora.lock is another user's and others may read it", true,
+         [&] { toRoot(data + "/velmora.lock", 0644); },
+         [&](const Outcome& o) {
+             EXPECT_EQ(o.exitCode, 0) << o.err;
+             LockHolder holder(data);
+             ASSERT_TRUE(holder.Holds());
+             Outcome second = Play(true);
+             EXPECT_EQ(second.exitCode, 1) << "the lock still keeps a second copy out";
+             EXPECT_NE(second.err.find("already running"), std::string::npos) << second.err;
+         }},
+        {"velmora.lock is another user's and private", true,
+         [&] { toRoot(data + "/velmora.lock", 0600); },
+         [&](const Outcome& o) {
+             EXPECT_EQ(o.exitCode, 1);
+             EXPECT_NE(o.err.find("cannot lock"), std::string::npos) << o.err;
+             EXPECT_NE(o.err.find("not starting"), std::string::npos) << o.err;
+             EXPECT_EQ(Pref("Credit"), "777");
+             ::lchown((data + "/velmora.lock").c_str(), kNobody, kNobody);
+         }},
+        {"the profile is another user's and private", true,
+         [&] {
+             std::ofstream(data + "/gameservices.txt") << profile;
+             toRoot(data + "/gameservices.txt", 0600);
+         },
+         [&](const Outcome& o) {
+             EXPECT_EQ(o.exitCode, 0) << o.err;
+             EXPECT_NE(o.err.find("cannot read " + data + "/gameservices.txt"), std::string::npos)
+                 << o.err;
+             EXPECT_EQ(ReadFile(data + "/gameservices.txt"), profile) << "kept as it was";
+             fs::remove(data + "/gameservices.txt");
+         }},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Prepare();
+        key = ReadFile(data + "/device.key");
+        if (c.asNobody) {
+            if (const std::string why = NoOtherUser(); !why.empty()) {
+                std::printf("skipped %s: %s\n", c.what, why.c_str());
+                continue;
+            }
+            GiveToNobody();
+        }
+        c.apply();
+        // The spin, then the leaderboard button signs in and would write the profile.
+        std::ofstream(work / "spin.txt") << "10 tap 220 -377\n300 click _canvas/GameView/#4/#3\n";
+        Outcome o =
+            Run({"--headless", "--frames", "340", "--seed", "3", "--script", work / "spin.txt",
+                 "--sim", "gameservices.signin=accept", "--sim", "notifications.permission=deny"},
+                c.asNobody);
+        EXPECT_EQ(o.signal, 0);
+        c.check(o);
+        EXPECT_NE(Pref("Credit"), "") << "the save is kept and its key still opens it";
+        EXPECT_TRUE(Aside().empty()) << "nothing of the save is put aside";
+        if (c.asNobody && ::getuid() == 0) GiveToNobody();
+    }
+    ExpectOutsideUntouched();
 }
 
 TEST_F(StorageFaults, PrefsSetRefusesWhatWouldForgeALine) {

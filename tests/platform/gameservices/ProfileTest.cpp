@@ -74,7 +74,7 @@ TEST_F(GameServicesTest, DamagedProfileReadsAsFresh) {
 TEST_F(GameServicesTest, DamagedProfileIsReplacedByTheNextGoodOne) {
     WriteProfile("velmora-gameservices 1\n\x01\x02 junk");
     SignIn();
-    auto reread = GameServicesProfile::Load(ProfileFile());
+    auto reread = GameServicesProfile::Load(ProfileFile()).value();
     EXPECT_TRUE(reread.signedIn);
     EXPECT_EQ(reread.playerName, "Player");
 }
@@ -90,7 +90,7 @@ TEST_F(GameServicesTest, UnreadableOrUnwritablePlaceDoesNotCrash) {
 
 TEST_F(GameServicesTest, SaveReplacesTheFileAndLeavesNoTemporary) {
     WriteProfile(kGood);
-    GameServicesProfile p = GameServicesProfile::Load(ProfileFile());
+    GameServicesProfile p = GameServicesProfile::Load(ProfileFile()).value();
     p.bestScores[kBoard] = 5000;
     ASSERT_TRUE(p.Save(ProfileFile()));
     EXPECT_EQ(GameServicesProfile::Load(ProfileFile()), p);
@@ -143,7 +143,7 @@ TEST_F(GameServicesTest, LinkOrPipeInTheProfilesPlaceIsNeverFollowed) {
     p.playerName = "Saved";
     ASSERT_TRUE(p.Save(ProfileFile()));
     EXPECT_FALSE(std::filesystem::is_symlink(ProfileFile()));
-    EXPECT_EQ(GameServicesProfile::Load(ProfileFile()).playerName, "Saved");
+    EXPECT_EQ(GameServicesProfile::Load(ProfileFile())->playerName, "Saved");
     std::ifstream in(outside);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kGood);
 

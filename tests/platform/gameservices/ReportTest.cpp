@@ -15,8 +15,8 @@ TEST_F(GameServicesTest, ReportsWhileSignedOutFailAndStoreNothing) {
     Frames();
     EXPECT_EQ(score.value, false);
     EXPECT_EQ(progress.value, false);
-    EXPECT_TRUE(GameServicesProfile::Load(ProfileFile()).bestScores.empty());
-    EXPECT_TRUE(GameServicesProfile::Load(ProfileFile()).unlockedAt.empty());
+    EXPECT_TRUE(GameServicesProfile::Load(ProfileFile())->bestScores.empty());
+    EXPECT_TRUE(GameServicesProfile::Load(ProfileFile())->unlockedAt.empty());
 }
 
 TEST_F(GameServicesTest, ScoreKeepsTheBestAcrossRuns) {

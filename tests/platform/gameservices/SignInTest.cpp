@@ -77,7 +77,7 @@ TEST_F(GameServicesTest, PromptAnswersComeFromItsButtons) {
         EXPECT_EQ(result.value, c.status);
         EXPECT_EQ(result.calls, 1);
         EXPECT_EQ(services_->IsAuthenticated(), c.signedIn);
-        EXPECT_EQ(GameServicesProfile::Load(ProfileFile()).signedIn, c.signedIn);
+        EXPECT_EQ(GameServicesProfile::Load(ProfileFile())->signedIn, c.signedIn);
         EXPECT_EQ(Find("SignIn"), nullptr);
 
         Frames();

@@ -33,6 +33,39 @@ TEST_F(SqliteStoreTest, KeepsValuesAcrossReopen) {
     EXPECT_TRUE(log.empty()) << log.front();
 }
 
+// The folders on the way to the data directory are the player's: a link among them (a linked
+// home) or a relative name that SQLite could read as a URI leads the store to the directory named
+// and nowhere else, and what it saved is there on the next start.
+TEST_F(SqliteStoreTest, DataDirectoryIsReachedThroughLinksAndUriLikeNames) {
+    namespace fs = std::filesystem;
+    fs::create_directory(dir / "real");
+    fs::create_directory_symlink(dir / "real", dir / "home");
+    fs::create_directory_symlink(dir / "real", dir / "file:home");
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir.path());
+    struct Case {
+        std::string dataDir, lands;
+    } cases[] = {
+        {dir / "home/velmora", dir / "real/velmora/prefs.db"},
+        {"file:rel?mode=ro", dir / "file:rel?mode=ro/prefs.db"},
+        {"file:home/velmora#x", dir / "real/velmora#x/prefs.db"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dataDir);
+        for (int run = 0; run < 3; ++run) {
+            auto store = SqlitePreferenceStore::Open(
+                c.dataDir, "", [this](const std::string& line) { log.push_back(line); });
+            EXPECT_TRUE(store->IsPersistent());
+            EXPECT_EQ(store->GetInt("Credit", 300), run == 0 ? 300 : 554 + run);
+            store->SetInt("Credit", 555 + run);
+            EXPECT_TRUE(store->AllSaved());
+        }
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(c.lands)));
+    }
+    fs::current_path(cwd);
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
 // Rows in the file as another reader sees them.
 int RowsOnDisk(const std::string& db) {
     sqlite3* c = nullptr;
