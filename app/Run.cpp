@@ -48,6 +48,7 @@ struct Runner {
     // Input steps go to the loop before the frame; pictures and dumps are taken after it.
     void Before(const ScriptStep& s) {
         engine::FrameLoop& loop = scene.loop;
+        if (s.command == "tap" || s.command == "click") loop.focus.Hide();  // the mouse's
         if (s.command == "tap") {
             loop.Tap({s.x, s.y});
         } else if (s.command == "click" || s.command == "press" || s.command == "release") {

@@ -195,13 +195,20 @@ bool Reaches(const engine::FrameLoop& loop, engine::ViewNode* target, engine::Ve
 }  // namespace
 
 void OnKey(Scene& scene, std::string_view key) {
-    // Every key is a tap on its button, and is lost like a tap when something covers the button.
-    engine::ViewNode* target = nullptr;
+    engine::Focus& focus = scene.loop.focus;
     engine::ViewNode* buttons = scene.game->buttonBox.Get();
     auto control = [&](size_t i) { return buttons ? buttons->Child(i) : nullptr; };
-    if (key == "Space" || key == "Return" || key == "Keypad Enter")
-        target = control(0);
-    else if (key == "M")
+    if (!focus.Home()) focus.SetHome(control(0));  // SPIN
+    static constexpr std::pair<std::string_view, engine::Focus::Move> kMoves[] = {
+        {"Tab", engine::Focus::Move::Next},  {"Shift+Tab", engine::Focus::Move::Previous},
+        {"Up", engine::Focus::Move::Up},     {"Down", engine::Focus::Move::Down},
+        {"Left", engine::Focus::Move::Left}, {"Right", engine::Focus::Move::Right}};
+    for (auto& [name, move] : kMoves)
+        if (key == name) return focus.Navigate(move);
+    if (key == "Space" || key == "Return" || key == "Keypad Enter") return focus.Press();
+    // Every other key is a tap on its button, and is lost like a tap when something covers it.
+    engine::ViewNode* target = nullptr;
+    if (key == "M")
         target = control(1);
     else if (key == "B")
         target = control(2);

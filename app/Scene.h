@@ -47,9 +47,10 @@ void ApplyScreen(const Options& o);
 // Applies the screen, clock, seed and resource options, then builds the scene.
 std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error);
 
-// A key of the desktop keyboard: Space and Enter spin, M is max bet, B bets one, P opens the
-// paytable, Escape closes or cancels the dialog in front. Each taps its button where it lies on
-// screen, so a dialog or popup in front takes the key as it would take the tap.
+// A key of the desktop keyboard: Tab, Shift+Tab and the arrows move the focus, Space and Enter
+// press the focused button (SPIN at first), M is max bet, B bets one, P opens the paytable,
+// Escape closes or cancels the dialog in front. The letters and Escape tap their button where it
+// lies on screen, so a dialog or popup in front takes the key as it would take the tap.
 void OnKey(Scene& scene, std::string_view key);
 
 }  // namespace velmora::app

@@ -23,7 +23,9 @@ constexpr double kMaxClockStep = 1e9;
 constexpr size_t kMaxScriptBytes = 4 << 20;
 // The keys the game answers (OnKey), by their SDL names; a script's key step names one of them,
 // so a misspelt key ("space") stops the script instead of doing nothing.
-constexpr const char* kScriptKeys[] = {"Space", "Return", "Keypad Enter", "M", "B", "P", "Escape"};
+constexpr const char* kScriptKeys[] = {"Space", "Return", "Keypad Enter", "M",         "B",
+                                       "P",     "Escape", "Tab",          "Shift+Tab", "Up",
+                                       "Down",  "Left",   "Right"};
 
 // False with a message "NAME:LINE: why" when a line is not a step.
 bool ParseScript(const std::string& text, const std::string& name, std::vector<ScriptStep>& steps,

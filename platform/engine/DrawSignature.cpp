@@ -30,6 +30,7 @@ uint64_t DrawSignature(const FrameLoop& loop) {
     for (auto& root : loop.Roots())
         Walk(*root, h);
     if (loop.Overlay()) Walk(*loop.Overlay(), h);
+    if (auto ring = loop.focus.Ring()) h.Add(ring->centre), h.Add(ring->half);
     return h.h;
 }
 

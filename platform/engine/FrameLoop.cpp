@@ -166,6 +166,8 @@ void FrameLoop::Step(float dt) {
         if (alive(c)) c->TickRoutines(dt, time.frameCount);
 
     FlushDestroyed();
+    // After the destroys, so a closed dialog gives the focus back in the frame it went away.
+    if (focus.Shown()) focus.Refresh();
     EndWalk();
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "Focus.h"
 #include "Math.h"
 #include "Time.h"
 #include "ViewNode.h"
@@ -34,6 +35,8 @@ class FrameLoop {
 
     void Step(float dt);
     Time time;
+    // Keyboard and controller focus over the buttons of every root and the overlay.
+    Focus focus{*this};
     // The application goes to the background (true) or returns (false).
     void SetPaused(bool paused);
 

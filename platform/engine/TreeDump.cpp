@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "ButtonView.h"
+#include "FrameLoop.h"
 #include "ImageView.h"
 #include "TextView.h"
 #include "ViewNode.h"
@@ -64,6 +65,9 @@ void Dump(const ViewNode& n, std::ostringstream& o, int depth) {
     }
     if (auto* btn = n.GetComponent<ButtonView>())
         o << ", \"button\": {\"interactable\": " << (btn->Interactable() ? "true" : "false") << "}";
+    if (const FrameLoop* loop = n.Loop();
+        loop && loop->focus.Shown() && loop->focus.Focused() == &n)
+        o << ", \"focused\": true";
     o << ", \"children\": [";
     if (n.ChildCount()) o << "\n";
     for (size_t i = 0; i < n.ChildCount(); ++i) {

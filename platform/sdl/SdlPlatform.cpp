@@ -120,6 +120,7 @@ Letterbox SdlPlatform::Box() const {
 
 void SdlPlatform::Pointer(engine::FrameLoop& loop, bool down, float outX, float outY) {
     engine::Vec2 p = OutputToLayout(engine::Screen::Current(), Box(), {outX, outY});
+    if (down) loop.focus.Hide();  // a mouse or touch player sees no ring
     if (down)
         loop.PointerDown(p);
     else
@@ -217,7 +218,11 @@ bool SdlPlatform::PollEvents(engine::FrameLoop& loop) {
                 Pointer(loop, e.type == SDL_FINGERDOWN, e.tfinger.x * outW, e.tfinger.y * outH);
                 break;
             case SDL_KEYDOWN:
-                if (!e.key.repeat && onKey) onKey(SDL_GetKeyName(e.key.keysym.sym));
+                if (e.key.repeat || !onKey) break;
+                if (e.key.keysym.sym == SDLK_TAB && (e.key.keysym.mod & KMOD_SHIFT))
+                    onKey("Shift+Tab");
+                else
+                    onKey(SDL_GetKeyName(e.key.keysym.sym));
                 break;
             default:
                 break;

@@ -143,6 +143,7 @@ void SdlRenderer::Draw(const engine::FrameLoop& loop, const Letterbox& box, doub
     for (auto& root : loop.Roots())
         DrawNode(*root, Transform{}, area);
     if (loop.Overlay()) DrawNode(*loop.Overlay(), Transform{}, area);
+    DrawFocusRing(loop.focus);
     SDL_RenderSetClipRect(r_, nullptr);
     std::swap(lastColour_, colour_);
     colour_.clear();
@@ -235,6 +236,33 @@ void SdlRenderer::DrawNode(const engine::ViewNode& n, const Transform& parent, S
         clip_ = clip;
         SDL_RenderSetClipRect(r_, &clip);
     }
+}
+
+void SdlRenderer::DrawFocusRing(const engine::Focus& focus) {
+    auto ring = focus.Ring();
+    if (!ring) return;
+    // Layout units: the gap off the button's edge, then the dark, light and dark bands.
+    constexpr float kGap = 4, kDark = 2.5f, kLight = 4;
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    auto frame = [&](float out, float width, SDL_Color c) {
+        SDL_FPoint a =
+            ToOutput({ring->centre.x - ring->half.x - out, ring->centre.y + ring->half.y + out});
+        SDL_FPoint b =
+            ToOutput({ring->centre.x + ring->half.x + out, ring->centre.y - ring->half.y - out});
+        int x0 = int(std::lround(a.x)), y0 = int(std::lround(a.y));
+        int x1 = int(std::lround(b.x)), y1 = int(std::lround(b.y));
+        int w = std::max(1, int(std::lround(width * k_)));
+        SDL_Rect sides[] = {{x0, y0, x1 - x0, w},
+                            {x0, y1 - w, x1 - x0, w},
+                            {x0, y0, w, y1 - y0},
+                            {x1 - w, y0, w, y1 - y0}};
+        SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, 255);
+        SDL_RenderFillRects(r_, sides, 4);
+    };
+    const SDL_Color dark{20, 10, 12, 255}, light{255, 255, 255, 255};
+    frame(kGap + 2 * kDark + kLight, kDark, dark);
+    frame(kGap + kDark + kLight, kLight, light);
+    frame(kGap + kDark, kDark, dark);
 }
 
 template <class F>

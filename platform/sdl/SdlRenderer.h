@@ -85,6 +85,9 @@ class SdlRenderer {
     using Transform = engine::FrameLoop::Transform;
 
     void DrawNode(const engine::ViewNode& n, const Transform& parent, SDL_Rect clip);
+    // The focus ring, above everything: a white band between two near-black ones, so one of its
+    // edges stands out from any background; sized in layout units, so it scales with the screen.
+    void DrawFocusRing(const engine::Focus& focus);
     void DrawImage(const engine::ImageView& iv, const engine::ViewNode& n, const Transform& t);
     void DrawText(const engine::TextView& tv, const engine::ViewNode& n, const Transform& t);
     // A texture of w x h pixels placed with its centre at `center` (local layout units).
