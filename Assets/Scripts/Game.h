@@ -169,6 +169,13 @@ class Game : public engine::Component, public ElementFactory {
     void OnMaxBet();
     void OnBetOne();
     void PlaySound(const engine::ClipPtr& clip, float delay);
+    // The spin and max-bet buttons: a press while a spin is in progress hurries it instead.
+    void OnSpinButton();
+    void OnMaxBetButton();
+    // While the reels turn, a slam stop: every reel still lands on the stop drawn at the start,
+    // left to right, and the outcome and pay are those drawn. During the count-up, the final
+    // credits at once. False when no spin was in progress.
+    bool HurrySpin();
 
     // --- screen metrics ---
     void OnBannerHeight(float pixels);

@@ -198,6 +198,26 @@ void Game::OnBetOne() {
     if (betNumber) betNumber->text = FormatN0(bet);
 }
 
+void Game::OnSpinButton() {
+    if (!HurrySpin()) StartSpin();
+}
+
+void Game::OnMaxBetButton() {
+    if (!HurrySpin()) OnMaxBet();
+}
+
+bool Game::HurrySpin() {
+    if (!isSpinning) return false;
+    if (std::find(reel_status.begin(), reel_status.end(), 1) != reel_status.end()) {
+        // The stop commands still draw their delays, in the same order: later spins draw alike.
+        for (Reel* r : _reels)
+            r->Slam();
+        return true;
+    }
+    if (creditNumber) creditNumber->FinishCounting();
+    return true;
+}
+
 void Game::PlaySound(const engine::ClipPtr& clip, float delay) {
     if (!isSound || !audioSource) return;
     if (delay > 0) {

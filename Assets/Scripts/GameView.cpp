@@ -167,8 +167,8 @@ void Game::InitGameView() {
         std::function<void()> onClick;
     };
     ButtonDef defs[] = {
-        {"Images/bt_spin", "Images/bt_spin_on", 220, [this] { StartSpin(); }},
-        {"Images/bt_betmax", "Images/bt_betmax_on", 100, [this] { OnMaxBet(); }},
+        {"Images/bt_spin", "Images/bt_spin_on", 220, [this] { OnSpinButton(); }},
+        {"Images/bt_betmax", "Images/bt_betmax_on", 100, [this] { OnMaxBetButton(); }},
         {"Images/bt_betone", "Images/bt_betone_on", -10, [this] { OnBetOne(); }},
         {"Images/bt_leader", "Images/bt_leader_on", -120, [this] { OnLeaderBoard(); }},
         {"Images/bt_free", "Images/bt_free_on", -230, [this] { OnFreeCredits(); }},

@@ -38,6 +38,16 @@ bool Number::IsCounting() const {
     return _current < _number;
 }
 
+void Number::FinishCounting() {
+    if (!IsCounting()) return;
+    _current = _number;
+    Show();
+    if (_callback) {
+        auto callback = _callback;
+        callback();
+    }
+}
+
 std::function<void()> Number::TakePendingCallback() {
     if (!IsCounting()) return {};
     return std::exchange(_callback, nullptr);

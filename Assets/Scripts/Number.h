@@ -30,6 +30,9 @@ class Number : public engine::Component {
     // SetNumber over a running count-up drops its notification, yet the spin waiting for it must
     // still end: a caller that replaces the count takes the callback first and calls it itself.
     bool IsCounting() const;
+    // Shows the target at once and sends the end notification, as the last counting step would;
+    // does nothing when no count-up runs.
+    void FinishCounting();
     std::function<void()> TakePendingCallback();
 
   private:

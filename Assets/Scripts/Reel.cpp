@@ -33,6 +33,7 @@ void Reel::InitReel(int i, const machine::Strip& reel, int shift) {
 
 void Reel::SpinReel(float delay) {
     stop_at = -1;
+    slammed = false;
     StartRoutine(StartReel(delay));
 }
 
@@ -51,14 +52,14 @@ void Reel::StopEffect() {
 }
 
 engine::TimedRoutine Reel::StartReel(float delay) {
-    co_await engine::WaitSeconds{delay};
+    co_await engine::WaitSeconds{delay, &slammed};
     StopEffect();
     isSpinning = true;
     speed = START_SPEED;
 }
 
 engine::TimedRoutine Reel::BreakReel(float delay, int index) {
-    co_await engine::WaitSeconds{delay};
+    co_await engine::WaitSeconds{delay, &slammed};
     stop_at = index;
     const int n = static_cast<int>(items.size());
     int gap = (index - items[1]->Index() + n) % n;
@@ -75,6 +76,10 @@ void Reel::Update(float dt) {
     int remaining = stop_at < 0 ? n : (stop_at - items[1]->Index() + n) % n;
     if (remaining == 0 && extraTurn_) remaining = n;
     if (remaining != n) extraTurn_ = false;
+    if (slammed && stop_at >= 0) {
+        if (remaining > 2) SkipCells(remaining - 2), remaining = 2;
+        speed = std::max(speed, FULL_SPEED);
+    }
     if (remaining == 0) {
         Rest();
         return;
@@ -117,6 +122,16 @@ void Reel::MoveCells(float s) {
         std::rotate(items.begin(), items.begin() + 1, items.end());
         items[n - 1]->node()->localPosition.y = items[n - 2]->node()->localPosition.y + ITEM_HEIGHT;
     }
+}
+
+void Reel::SkipCells(int count) {
+    // The cells stay where they are on screen and take the symbols `count` places further on; the
+    // cells keep their 90-unit spacing, so the lowest one's height places them all.
+    float base = items[0]->node()->localPosition.y;
+    std::rotate(items.begin(), items.begin() + count % int(items.size()), items.end());
+    for (size_t k = 0; k < items.size(); ++k)
+        items[k]->node()->localPosition.y = base + float(k) * ITEM_HEIGHT;
+    extraTurn_ = false;
 }
 
 void Reel::Rest() {

@@ -28,6 +28,10 @@ class Reel : public engine::Component {
     void InitReel(int i, const machine::Strip& reel, int shift);
     void SpinReel(float delay);
     void StopReel(float delay, int index);
+    // Slam stop: the reel's pending waits end at the next frame, and once it knows its stop it
+    // skips ahead to two cells short of it. It still lands on that stop, after the reel on its
+    // left; only the time it takes changes.
+    void Slam() { slammed = true; }
     // Flashes the payline cell, only while the reel is at rest.
     void RunEffect();
     void StopEffect();
@@ -40,6 +44,7 @@ class Reel : public engine::Component {
     bool isSpinning = false;
     float speed = 0;  // positive moves the cells down
     int stop_at = -1;
+    bool slammed = false;  // until the next SpinReel
     // Screen order from the bottom: items[0] just below the payline, items[1] on it.
     std::vector<Item*> items;
     // The reel on the left, or null. A machine's reels rest left to right: a reel that reaches its
@@ -54,6 +59,7 @@ class Reel : public engine::Component {
 
   private:
     void MoveCells(float s);
+    void SkipCells(int count);
     void Rest();
 
     int _index = 0;

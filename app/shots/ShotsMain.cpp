@@ -1,12 +1,16 @@
-// velmora_shots DIR: pictures of the screens a scripted run cannot reach on its own (the review
-// request, the sign-in prompt, a leaderboard with a score on it, the notification permission
-// prompt, the consent form and the full-screen ads), drawn headless by the game's own code, for
-// the docs and for looking at.
+// velmora_shots DIR: pictures of every popup, dialog and service screen (the review request, the
+// sign-in prompt, a leaderboard with a score on it, the notification permission prompt and
+// settings, the consent and privacy forms, the full-screen ads, the info view, free credits,
+// achievements, the cross-promotion banner, the paytable and the last spins), drawn headless by
+// the game's own code, for the docs and for looking at.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "Assets/Scripts/GPGSIds.h"
 #include "Assets/Scripts/RewardedAdsScript.h"
+#include "Assets/Scripts/Utilities.h"
 #include "app/Scene.h"
 #include "platform/engine/ButtonView.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -100,6 +104,70 @@ int main(int argc, char** argv) {
     services.ShowLeaderboard(GPGSIds::leaderboard_total_wins);
     steps(2);
     shot("services-leaderboard.png");
+    click("_overlay/GameServices/Leaderboard/Panel/Close");
+    steps(2);
+    scene->game->OnAchievement();
+    steps(2);
+    shot("services-achievements.png");
+    click("_overlay/GameServices/Achievements/Panel/Close");
+    steps(2);
+
+    // The info view offers the privacy options (consent region) and the notification settings
+    // (permission denied above).
+    scene->game->ShowInfo();
+    steps(2);
+    shot("info-view.png");
+    click("_canvas/InfoView/Popup/Privacy Options");
+    steps(30);
+    shot("ads-privacy-options.png");
+    click("_overlay/Ads/Consent/Panel/ConsentButton");
+    steps(5);
+    click("_canvas/InfoView/Popup/Notifications");
+    steps(5);
+    shot("notifications-settings.png");
+    click("_overlay/Notifications/NotificationSettings/Panel/Close");
+    steps(2);
+    click("_canvas/InfoView/Popup/Close");
+    steps(120);
+    if (engine::ViewNode* ad = scene->loop.FindPath("_overlay/Ads/Interstitial/Close"))
+        ad->GetComponent<engine::ButtonView>()->Click();
+    steps(60);
+
+    scene->game->ShowFreeCredits();
+    steps(30);
+    shot("free-credits.png");
+    click("_canvas/FreeCredits/Popup/Close");
+    steps(120);
+    if (engine::ViewNode* ad = scene->loop.FindPath("_overlay/Ads/Interstitial/Close"))
+        ad->GetComponent<engine::ButtonView>()->Click();
+    steps(60);
+    // Closing may ask to turn the notifications on; the pictures go on without it.
+    while (engine::ViewNode* n = scene->loop.FindPath("_canvas/Confirm/Popup/Cancel")) {
+        n->GetComponent<engine::ButtonView>()->Click();
+        steps(1);
+    }
+
+    // A few spins for the last-spins page.
+    for (int i = 0; i < 4; ++i) {
+        scene->game->StartSpin();
+        steps(60 * 8);
+    }
+    scene->game->ShowPaytable(false);
+    steps(2);
+    shot("paytable.png");
+    scene->game->ShowPaytable(true);
+    steps(2);
+    shot("last-spins.png");
+    if (engine::ViewNode* v = scene->game->paytableView.Get()) v->DestroyImmediate();
+    steps(2);
+
+    std::ifstream picture(o.resources + "/Images/ad_full_harbor.png", std::ios::binary);
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(picture), {}};
+    if (auto texture = scene->codec->Decode(bytes)) {
+        scene->game->ShowBanner(*texture, "https://example.com/harbor");
+        steps(30);
+        shot("cross-promotion.png");
+    }
     std::filesystem::remove_all(o.dataDir);
     return 0;
 }

@@ -36,6 +36,7 @@ void TimedRoutine::Resume() {
     auto& p = handle_.promise();
     p.wait = promise_type::Wait::None;
     p.until = nullptr;
+    p.cutShort = nullptr;
     handle_.resume();
 }
 
@@ -46,7 +47,7 @@ bool TimedRoutine::Tick(double dt, long frame) {
     switch (p.wait) {
         case promise_type::Wait::Seconds:
             p.remaining -= dt;
-            if (p.remaining > kWaitEpsilon) return false;
+            if (p.remaining > kWaitEpsilon && !(p.cutShort && *p.cutShort)) return false;
             break;
         case promise_type::Wait::Frame:
         case promise_type::Wait::None:
@@ -63,6 +64,7 @@ void WaitSeconds::await_suspend(TimedRoutine::Handle h) const noexcept {
     auto& p = h.promise();
     p.wait = TimedRoutine::promise_type::Wait::Seconds;
     p.remaining = seconds;
+    p.cutShort = cutShort;
     p.startFrame = p.Frame();
 }
 

@@ -15,7 +15,8 @@ class TimedRoutine {
         enum class Wait { None, Seconds, Frame, Until };
         Wait wait = Wait::None;
         double remaining = 0;
-        long startFrame = 0;  // frame in which the current wait began; it does not count
+        const bool* cutShort = nullptr;  // a seconds wait ends at the next frame once it is true
+        long startFrame = 0;             // frame in which the current wait began; it does not count
         const long* frameClock = nullptr;  // the frame count of the loop it runs in
         std::function<bool()> until;
         long Frame() const { return frameClock ? *frameClock : 0; }
@@ -51,6 +52,9 @@ class TimedRoutine {
 // Waits that a routine can co_await.
 struct WaitSeconds {
     double seconds;
+    // When it points at a flag, the wait also ends in the first frame that finds the flag set
+    // (a slam stop hurrying a reel's timed steps).
+    const bool* cutShort = nullptr;
     bool await_ready() const noexcept { return false; }
     void await_suspend(TimedRoutine::Handle h) const noexcept;
     void await_resume() const noexcept {}

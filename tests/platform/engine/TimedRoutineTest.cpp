@@ -13,6 +13,11 @@ struct Recorder : Component {
         co_await WaitSeconds{s};
         resumedAt.push_back(FrameTime(node()).frameCount);
     }
+    bool cut = false;
+    TimedRoutine WaitOrCut(double s) {
+        co_await WaitSeconds{s, &cut};
+        resumedAt.push_back(FrameTime(node()).frameCount);
+    }
     TimedRoutine TwoFrames() {
         co_await NextFrame{};
         resumedAt.push_back(FrameTime(node()).frameCount);
@@ -85,4 +90,21 @@ TEST_F(Routines, RoutinesOfInactiveNodesWait) {
     root->SetActive(true);
     Run(4);
     EXPECT_EQ(rec->resumedAt.size(), 1u);
+}
+
+TEST_F(Routines, ACutShortFlagEndsASecondsWaitInTheFirstFrameThatFindsItSet) {
+    rec->StartRoutine(rec->WaitOrCut(10));
+    Run(5);
+    EXPECT_TRUE(rec->resumedAt.empty());
+    rec->cut = true;
+    Run(1);
+    ASSERT_EQ(rec->resumedAt.size(), 1u);
+    EXPECT_EQ(rec->resumedAt[0], 6);
+    // Unset, the wait is an ordinary one.
+    rec->cut = false;
+    rec->StartRoutine(rec->WaitOrCut(0.5));
+    Run(29);
+    EXPECT_EQ(rec->resumedAt.size(), 1u);
+    Run(1);
+    EXPECT_EQ(rec->resumedAt.size(), 2u);
 }
