@@ -45,7 +45,7 @@ struct ShowSaveAlert {
     Game* game;
     engine::FrameLoop* loop;
     void operator()() const {
-        if (!game->buttonBox.Get()) return loop->Post(*this);
+        if (!game->ButtonBox()) return loop->Post(*this);
         game->ShowAlert("", "Your progress cannot be saved right now", "OK", nullptr, "");
     }
 };
@@ -196,7 +196,7 @@ bool Reaches(const engine::FrameLoop& loop, engine::ViewNode* target, engine::Ve
 
 void OnKey(Scene& scene, std::string_view key) {
     engine::Focus& focus = scene.loop.focus;
-    engine::ViewNode* buttons = scene.game->buttonBox.Get();
+    engine::ViewNode* buttons = scene.game->ButtonBox();
     auto control = [&](size_t i) { return buttons ? buttons->Child(i) : nullptr; };
     if (!focus.Home()) focus.SetHome(control(0));  // SPIN
     static constexpr std::pair<std::string_view, engine::Focus::Move> kMoves[] = {
@@ -213,7 +213,7 @@ void OnKey(Scene& scene, std::string_view key) {
     else if (key == "B")
         target = control(2);
     else if (key == "P")
-        target = scene.game->marquee.Get();
+        target = scene.game->Marquee();
     else if (key == "Escape")
         target = FrontCloser(scene);
     if (!target) return;

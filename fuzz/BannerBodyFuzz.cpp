@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "Assets/Scripts/Game.h"
+#include "Assets/Scripts/CrossPromotionBanner.h"
 #include "platform/web/CacheDirectory.h"
 #include "platform/web/ExecUrlOpener.h"
 #include "platform/web/WebRequest.h"
@@ -27,7 +27,7 @@ bool Safe(const std::string& name) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string body(reinterpret_cast<const char*>(data), size);
     std::string image, link;
-    if (velmora::Game::SplitBannerBody(body, image, link)) {
+    if (velmora::CrossPromotionBanner::SplitBannerBody(body, image, link)) {
         if (image.empty() || image.find('|') != std::string::npos ||
             link.find('|') != std::string::npos)
             std::abort();

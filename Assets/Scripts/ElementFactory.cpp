@@ -9,6 +9,12 @@ using engine::ImageType;
 using engine::ImageView;
 using engine::TextView;
 
+ViewNode* Place(ViewNode* parent, std::unique_ptr<ViewNode> node, Vec2 at) {
+    ViewNode* n = parent->AddChild(std::move(node));
+    n->localPosition = {at.x, at.y, 0};
+    return n;
+}
+
 std::unique_ptr<ViewNode> ElementFactory::CreateImage(const std::string& name,
                                                       const std::string& file, Vec2 size,
                                                       Color color, ImageType type) {

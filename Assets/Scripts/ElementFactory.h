@@ -17,6 +17,20 @@ using engine::Color;
 using engine::Vec2;
 using engine::ViewNode;
 
+// The colours every view draws with.
+namespace colors {
+inline constexpr Color kWhite{1, 1, 1, 1};
+inline constexpr Color kBlack{0, 0, 0, 1};
+inline constexpr Color kRed{1, 0, 0, 1};
+inline constexpr Color kDarkRed{150 / 255.f, 0, 0, 1};
+inline constexpr Color kYellow{1, 235 / 255.f, 4 / 255.f, 1};
+inline constexpr Color kIvory{1, 1, 0.75f, 1};
+inline constexpr Color kGray{100 / 255.f, 90 / 255.f, 90 / 255.f, 1};
+}  // namespace colors
+
+// Attaches node to parent at the local position at, and returns it.
+ViewNode* Place(ViewNode* parent, std::unique_ptr<ViewNode> node, Vec2 at);
+
 struct ElementFactory {
     // A size of zero takes the sprite's native size.
     static std::unique_ptr<ViewNode> CreateImage(const std::string& name, const std::string& file,

@@ -1,11 +1,17 @@
-// Construction, the start-up sequence and the machine's per-frame step.
+// Construction, the start-up sequence, the machine's per-frame step, background and foreground,
+// and the popups' operations, each handed to its view.
 #include "Game.h"
 
 #include <charconv>
 
 #include "Blink.h"
+#include "CrossPromotionBanner.h"
+#include "Dialogs.h"
+#include "FreeCreditsView.h"
 #include "GPGSIds.h"
+#include "InfoView.h"
 #include "Logger.h"
+#include "PaytableView.h"
 #include "VideoAdsScript.h"
 #include "platform/engine/DateTimeText.h"
 #include "platform/engine/Random.h"
@@ -33,13 +39,6 @@ bool ReadBool(PreferenceStore& prefs, const char* key, bool def) {
     return def;
 }
 
-engine::UtcTime ReadTime(PreferenceStore& prefs, const char* key, engine::UtcTime def) {
-    auto text = prefs.Read(key);
-    if (!text) return def;
-    auto parsed = ParseUtc(*text);
-    return parsed ? *parsed : def;
-}
-
 // "a|b|c", each a strip position; damaged text gives "0|0|0" rather than an index off the strip.
 std::array<int32_t, 3> ReadReel(PreferenceStore& prefs) {
     std::string text = prefs.GetString("Reel", "0|0|0");
@@ -58,13 +57,19 @@ std::array<int32_t, 3> ReadReel(PreferenceStore& prefs) {
 
 }  // namespace
 
-Game::Game(GamePlatform platform) : platform_(platform) {
-    COLOR_GRAY = {100 / 255.f, 90 / 255.f, 90 / 255.f, 1};
-    COLOR_IVORY = {1, 1, 0.75f, 1};
+Game::Game(GamePlatform platform)
+    : platform_(platform),
+      dialogs_(std::make_unique<Dialogs>(*this)),
+      freeCreditsView_(std::make_unique<FreeCreditsView>(*this)),
+      infoView_(std::make_unique<InfoView>(*this)),
+      paytableView_(std::make_unique<PaytableView>(*this)),
+      crossBanner_(std::make_unique<CrossPromotionBanner>(*this)) {
     achievementID = {GPGSIds::achievement_three_triple_diamonds, GPGSIds::achievement_triple_seven,
                      GPGSIds::achievement_three_triple_bar, GPGSIds::achievement_three_double_bar,
                      GPGSIds::achievement_three_single_bar};
 }
+
+Game::~Game() = default;
 
 void Game::LoadState() {
     PreferenceStore& prefs = *platform_.prefs;
@@ -73,18 +78,8 @@ void Game::LoadState() {
     // Damaged recall starts empty; the next spin writes a sound one.
     lastSpins = SpinHistory::Parse(prefs.GetString(SpinHistory::KEY, ""))
                     .value_or(std::vector<SpinRecord>{});
-    isReview = ReadBool(prefs, "isReview", false);
-
-    engine::UtcTime now = engine::UtcClock::Current().Now();
-    hourly = ReadTime(prefs, "hourly", now + 10min);
-    daily = ReadTime(prefs, "daily", now + 1h);
-    video = ReadTime(prefs, "video", now);
-    {
-        PreferenceStore::Batch batch(prefs);
-        prefs.SetString("hourly", FormatUtc(hourly));
-        prefs.SetString("daily", FormatUtc(daily));
-        prefs.SetString("video", FormatUtc(video));
-    }
+    dialogs_->LoadState();
+    freeCreditsView_->LoadState();
 
     play_count = prefs.GetInt("PlayCount", 0);
     _credit = std::max(prefs.GetLong("Credit", 300), int64_t(prefs.GetInt("Credit", 300)));
@@ -139,9 +134,51 @@ void Game::Update(float /*dt*/) {
         }
         if (creditUnlit->text != mask) creditUnlit->text = mask;
     }
-    if (!isHourly && !isDaily && !isVideo)
+    if (!freeCreditsView_->AnyBonusReady())
         if (ViewNode* button = freeCredit.Get())
             if (auto* blink = button->GetComponent<Blink>()) blink->PauseBlink();
+}
+
+void Game::OnApplicationPause(bool paused) {
+    if (paused) return SendNotifications();
+    crossBanner_->OnForeground();
+}
+
+void Game::ShowFreeCredits() {
+    freeCreditsView_->ShowFreeCredits();
+}
+void Game::ShowInfo() {
+    infoView_->ShowInfo();
+}
+void Game::ShowPaytable(bool history) {
+    paytableView_->ShowPaytable(history);
+}
+void Game::ShowAlert(const std::string& title, const std::string& body, const std::string& ok,
+                     std::function<void()> callback, const std::string& icon) {
+    dialogs_->ShowAlert(title, body, ok, std::move(callback), icon);
+}
+void Game::ShowConfirm(const std::string& title, const std::string& body, const std::string& cancel,
+                       const std::string& confirm, std::function<void(bool)> callback,
+                       const std::string& icon) {
+    dialogs_->ShowConfirm(title, body, cancel, confirm, std::move(callback), icon);
+}
+void Game::ShowReviewAlert(bool show) {
+    dialogs_->ShowReviewAlert(show);
+}
+void Game::OnReview() {
+    dialogs_->OnReview();
+}
+engine::TimedRoutine Game::WWWBannerInfo() {
+    return crossBanner_->WWWBannerInfo();
+}
+engine::TimedRoutine Game::WWWBannerImage(std::string imageUrl, std::string bannerLink) {
+    return crossBanner_->WWWBannerImage(std::move(imageUrl), std::move(bannerLink));
+}
+void Game::ShowBanner(const Texture& texture, const std::string& bannerLink) {
+    crossBanner_->ShowBanner(texture, bannerLink);
+}
+std::string Game::BannerQueryUrl() const {
+    return crossBanner_->BannerQueryUrl();
 }
 
 }  // namespace velmora

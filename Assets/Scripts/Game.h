@@ -1,10 +1,12 @@
-// The one controller of the running game: the machine's state, the references to the main screen,
-// the audio channels and the flags that the views set. Its operations live in files by concern:
-// Game.cpp (construction, start-up, every frame), GameSpin.cpp (outcome, payout, the spin chain),
-// GameLayout.cpp (screen metrics and the element factory), GameView.cpp (the main screen),
-// GameDialogs.cpp (alerts and the review request), GameServicesHooks.cpp (leaderboard and
-// achievements), GameNotifications.cpp (the notification channel, calendar and permission),
-// GameAds.cpp (the interstitial and its fallback).
+// The one controller of the running game: the machine's state (credits, bet, reels, counters,
+// streak), the spin sequence, the main screen and the glue to the services. Each popup is a class
+// of its own that Game owns and opens: FreeCreditsView, InfoView, Dialogs, PaytableView and
+// CrossPromotionBanner. Game's operations live in files by concern: Game.cpp (construction,
+// start-up, every frame, background and foreground), GameSpin.cpp (outcome, payout, the spin
+// chain), GameLayout.cpp (screen metrics and re-layout), GameView.cpp (the main screen and the
+// speaker switch), GameServicesHooks.cpp (leaderboard and achievements), GameNotifications.cpp
+// (the notification channel, calendar and permission), GameAds.cpp (the interstitial and its
+// fallback).
 #pragma once
 
 #include <array>
@@ -20,13 +22,9 @@
 #include "Assets/Scripts/SpinHistory.h"
 #include "platform/engine/AudioChannel.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/ImageView.h"
 #include "platform/engine/Math.h"
-#include "platform/engine/Resources.h"
-#include "platform/engine/TextView.h"
 #include "platform/engine/UtcClock.h"
 #include "platform/engine/ViewNode.h"
-#include "platform/web/Texture.h"
 
 namespace velmora {
 
@@ -48,7 +46,12 @@ class FileCache;
 class Reel;
 class Effect;
 class Number;
-struct FreeCreditsRecord;
+class FreeCreditsView;
+class InfoView;
+class Dialogs;
+class PaytableView;
+class CrossPromotionBanner;
+struct Texture;
 
 using engine::Color;
 using engine::NodeRef;
@@ -88,57 +91,74 @@ class Game : public engine::Component, public ElementFactory {
     static constexpr int REEL_COUNT = machine::REEL_COUNT;
     static constexpr int REEL_LENGTH = machine::REEL_LENGTH;
     using Strip = machine::Strip;
+    using Reels = std::array<int32_t, REEL_COUNT>;
     static constexpr const machine::Strips& STRIPS = machine::STRIPS;
+    static constexpr Color COLOR_GRAY = colors::kGray;
+    static constexpr Color COLOR_IVORY = colors::kIvory;
 
     explicit Game(GamePlatform platform = {});
+    ~Game() override;
 
-    // --- machine state ---
-    int64_t _credit = 0;
-    int32_t bet = 1;
-    int32_t win = 0;
-    int32_t win_type = 0;
-    int32_t play_count = 0;
-    int32_t lucky_timer = 0;
-    bool isSpinning = false;
-    bool isRunEffect = false;
-    std::array<Strip, REEL_COUNT> reel{};
-    std::array<int32_t, REEL_COUNT> reel_index{};
-    std::array<int32_t, REEL_COUNT> reel_item{};
-    std::array<int32_t, REEL_COUNT> reel_win{};
-    std::array<int32_t, REEL_COUNT> reel_status{};
-    std::vector<Reel*> _reels;
-    std::vector<Effect*> _reelCoverEffect;
-    Number* creditNumber = nullptr;
-    engine::TextView* winNumber = nullptr;
-    engine::TextView* betNumber = nullptr;
-    NodeRef freeCredit;
-    bool isSound = true;
-    bool isReview = false;
-    std::array<std::string, 5> achievementID;
-    Color COLOR_GRAY;
-    Color COLOR_IVORY;
-
-    // --- fields of the bonus views, the info view and the cross-promotion banner ---
-    engine::UtcTime hourly{}, daily{}, video{};
-    int64_t ticks = 0;
-    bool isHourly = false, isDaily = false, isVideo = false;
-    bool isFreeView = false, isAdWatched = false;
-    bool isInfoView = false;
-    bool isBanner = false;
-
-    // --- assigned by the scene ---
+    // --- assigned by the scene before Game wakes ---
     engine::ClipPtr buttonSound, stopSound, winSound, creditSound;
     std::vector<engine::ClipPtr> reelSound;
     ViewNode* _canvas = nullptr;
     GoogleMobileAdsScript* _adMob = nullptr;  // components beside Game on its node
     VideoAdsScript* _videoAds = nullptr;
+    bool isReducedMotion = false;  // from the command line; the store can turn it on too
 
-    // --- made on creation ---
-    engine::AudioChannel* audioSource = nullptr;
-    engine::AudioChannel* reelSource = nullptr;
-    Vec2 WIN_SIZE, SAFE_SIZE, SAFE_POSITION;
-    float BANNER_HEIGHT = 100;
-    NodeRef panelBox, statBox, buttonBox, bottomBox;
+    // --- the machine's state, written only by Game ---
+    int64_t Credit() const { return _credit; }
+    int32_t Bet() const { return bet; }
+    int32_t Win() const { return win; }
+    int32_t WinType() const { return win_type; }
+    int32_t PlayCount() const { return play_count; }
+    int32_t LuckyTimer() const { return lucky_timer; }
+    bool IsSpinning() const { return isSpinning; }
+    bool IsRunEffect() const { return isRunEffect; }
+    bool IsSound() const { return isSound; }
+    const std::array<Strip, REEL_COUNT>& Strips() const { return reel; }
+    const Reels& ReelIndex() const { return reel_index; }
+    const Reels& ReelItem() const { return reel_item; }
+    const Reels& ReelWin() const { return reel_win; }
+    const Reels& ReelStatus() const { return reel_status; }
+    const std::vector<SpinRecord>& LastSpins() const { return lastSpins; }  // newest first
+    // The last spin's outcome as the machine settled it.
+    const machine::Settlement& LastSettlement() const { return settlement; }
+    const std::array<std::string, 5>& AchievementIds() const { return achievementID; }
+
+    // --- the main screen, built by Game ---
+    const std::vector<Reel*>& ReelViews() const { return _reels; }
+    const std::vector<Effect*>& ReelCovers() const { return _reelCoverEffect; }
+    Number* CreditNumber() const { return creditNumber; }
+    engine::TextView* WinNumber() const { return winNumber; }
+    engine::TextView* BetNumber() const { return betNumber; }
+    engine::TextView* CreditLit() const { return creditLit; }
+    engine::TextView* CreditUnlit() const { return creditUnlit; }
+    ViewNode* FreeCreditButton() const { return freeCredit.Get(); }
+    ViewNode* PanelBox() const { return panelBox.Get(); }
+    ViewNode* StatBox() const { return statBox.Get(); }
+    ViewNode* ButtonBox() const { return buttonBox.Get(); }
+    ViewNode* BottomBox() const { return bottomBox.Get(); }
+    ViewNode* SoundButton() const { return soundButton.Get(); }
+    ViewNode* Marquee() const { return marquee.Get(); }
+    engine::AudioChannel* AudioSource() const { return audioSource; }
+    engine::AudioChannel* ReelSource() const { return reelSource; }
+
+    // --- screen metrics (layout units), set on creation and by the banner's height ---
+    Vec2 WinSize() const { return WIN_SIZE; }
+    Vec2 SafeSize() const { return SAFE_SIZE; }
+    Vec2 SafePosition() const { return SAFE_POSITION; }
+    float BannerHeight() const { return BANNER_HEIGHT; }
+    // The centre of what the banner leaves of the safe area: where popups stand.
+    Vec2 PopupCentre() const { return {SAFE_POSITION.x, SAFE_POSITION.y + BANNER_HEIGHT * 0.5f}; }
+
+    // --- the popups, each owning its nodes and state ---
+    FreeCreditsView& freeCreditsView() { return *freeCreditsView_; }
+    InfoView& infoView() { return *infoView_; }
+    Dialogs& dialogs() { return *dialogs_; }
+    PaytableView& paytableView() { return *paytableView_; }
+    CrossPromotionBanner& crossBanner() { return *crossBanner_; }
 
     // --- engine moments ---
     void Awake() override;
@@ -146,12 +166,9 @@ class Game : public engine::Component, public ElementFactory {
     void Update(float dt) override;
     void OnApplicationPause(bool paused) override;
 
-    // The last spin's outcome as the machine settled it.
-    machine::Settlement settlement;
-
     // --- spin outcome and payout (the rules are machine's; these keep the game's fields) ---
     void StartSpin();
-    void GetWin(const std::array<int32_t, REEL_COUNT>& items, int32_t bet);
+    void GetWin(const Reels& items, int32_t bet);
     int32_t GetWin(int32_t a, int32_t p);                            // two triple diamonds
     int32_t GetWin(int32_t a, int32_t b, std::array<int32_t, 2> p);  // one triple diamond
     void UpdateResult();
@@ -190,22 +207,16 @@ class Game : public engine::Component, public ElementFactory {
     // --- the main screen ---
     void InitGameView();
     void OnFreeCredits();
-    void ShowFreeCredits();
-    void ShowInfo();
+    void OnSound();
     // Adds credits granted outside a spin, stores them and shows them at once. A win still
     // counting up is cut short, and the spin waiting for that count ends here.
     void GrantCredits(int64_t amount);
 
-    // --- the speaker switch, the paytable with the last spins, reduced motion ---
-    bool isReducedMotion = false;  // the scene sets it from the command line; the store can too
-    std::vector<SpinRecord> lastSpins;  // newest first
-    NodeRef soundButton, marquee, paytableView;
-    engine::TextView *creditLit = nullptr, *creditUnlit = nullptr;  // the credit digits
-    void OnSound();
+    // --- the popups' operations, each handed to its view ---
+    void ShowFreeCredits();
+    void ShowInfo();
     // The paytable popup over everything, on its pays page or its last-spins page.
     void ShowPaytable(bool history = false);
-
-    // --- dialogs ---
     void ShowAlert(const std::string& title, const std::string& body, const std::string& ok,
                    std::function<void()> callback, const std::string& icon);
     void ShowConfirm(const std::string& title, const std::string& body, const std::string& cancel,
@@ -213,20 +224,16 @@ class Game : public engine::Component, public ElementFactory {
                      const std::string& icon);
     void ShowReviewAlert(bool show);
     void OnReview();
-
-    // --- ads ---
-    // Shows an interstitial (or the video-ad network's) and runs callback when it is over; runs
-    // it at once when no ad is ready.
-    void ShowInterstitial(std::function<void()> callback);
-
-    // --- cross-promotion banner ---
     engine::TimedRoutine WWWBannerInfo();
     engine::TimedRoutine WWWBannerImage(std::string imageUrl, std::string bannerLink);
     void ShowBanner(const Texture& texture, const std::string& bannerLink);
     // The query address: the server, "/cross/?title=", then the platform and language.
     std::string BannerQueryUrl() const;
-    // "image|link|..." into its first two fields; false when there is no banner in it.
-    static bool SplitBannerBody(const std::string& body, std::string& image, std::string& link);
+
+    // --- ads ---
+    // Shows an interstitial (or the video-ad network's) and runs callback when it is over; runs
+    // it at once when no ad is ready.
+    void ShowInterstitial(std::function<void()> callback);
 
     // --- game services ---
     void OnLeaderBoard();
@@ -243,7 +250,7 @@ class Game : public engine::Component, public ElementFactory {
                           const std::string& message);
     void SendNotification(int id, int64_t delaySecond, const std::string& title,
                           const std::string& message);
-    // The calendar's bonus notice 101 (hourly) or 102 (daily), due at `hourly` or `daily`.
+    // The calendar's bonus notice 101 (hourly) or 102 (daily), due at the view's bonus times.
     void SendBonusNotification(int id);
     // Whether the player lets the game post notifications.
     bool IsNotificationPermitted() const;
@@ -253,15 +260,48 @@ class Game : public engine::Component, public ElementFactory {
     const GamePlatform& Platform() const { return platform_; }
 
   private:
-    void CollectBonus(FreeCreditsRecord& r, bool isDailyBonus);
-    void CollectHourly(FreeCreditsRecord& r) { CollectBonus(r, false); }
-    void CollectDaily(FreeCreditsRecord& r) { CollectBonus(r, true); }
-    void OnRewardButton(FreeCreditsRecord& r);
-    std::function<void(bool)> MakeRewardResult(FreeCreditsRecord& r);
-    void CloseFreeCredits(FreeCreditsRecord& r);
+    friend struct GameTestAccess;  // tests put the machine into states no button reaches quickly
+
     void LoadState();
     void SilentSignIn();
+
+    int64_t _credit = 0;
+    int32_t bet = 1;
+    int32_t win = 0;
+    int32_t win_type = 0;
+    int32_t play_count = 0;
+    int32_t lucky_timer = 0;
+    bool isSpinning = false;
+    bool isRunEffect = false;
+    bool isSound = true;
+    std::array<Strip, REEL_COUNT> reel{};
+    Reels reel_index{};
+    Reels reel_item{};
+    Reels reel_win{};
+    Reels reel_status{};
+    machine::Settlement settlement;
+    std::vector<SpinRecord> lastSpins;  // newest first
+    std::array<std::string, 5> achievementID;
+
+    std::vector<Reel*> _reels;
+    std::vector<Effect*> _reelCoverEffect;
+    Number* creditNumber = nullptr;
+    engine::TextView* winNumber = nullptr;
+    engine::TextView* betNumber = nullptr;
+    engine::TextView *creditLit = nullptr, *creditUnlit = nullptr;  // the credit digits
+    NodeRef freeCredit, soundButton, marquee;
+    NodeRef panelBox, statBox, buttonBox, bottomBox;
+    engine::AudioChannel* audioSource = nullptr;
+    engine::AudioChannel* reelSource = nullptr;
+    Vec2 WIN_SIZE, SAFE_SIZE, SAFE_POSITION;
+    float BANNER_HEIGHT = 100;
+
     GamePlatform platform_;
+    std::unique_ptr<Dialogs> dialogs_;
+    std::unique_ptr<FreeCreditsView> freeCreditsView_;
+    std::unique_ptr<InfoView> infoView_;
+    std::unique_ptr<PaytableView> paytableView_;
+    std::unique_ptr<CrossPromotionBanner> crossBanner_;
 };
 
 }  // namespace velmora

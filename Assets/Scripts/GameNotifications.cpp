@@ -1,6 +1,7 @@
 // The notification channel, the calendar of local notifications and the permission request.
 #include <chrono>
 
+#include "FreeCreditsView.h"
 #include "Game.h"
 #include "Logger.h"
 #include "platform/engine/LocalTime.h"
@@ -111,15 +112,16 @@ void Game::SendNotifications() {
         else
             SendNotification(row.id, row.delay, title, row.body);
     }
-    if (!isHourly) SendBonusNotification(101);
-    if (!isDaily) SendBonusNotification(102);
+    if (!freeCreditsView_->IsHourly()) SendBonusNotification(101);
+    if (!freeCreditsView_->IsDaily()) SendBonusNotification(102);
 }
 
 void Game::SendBonusNotification(int id) {
     bool hourlyNotice = id == 101;
-    SendNotification(id, WholeSecondsUntil(hourlyNotice ? hourly : daily),
-                     NOTIFICATION_PREFIX + std::string(hourlyNotice ? kHourlyTitle : kDailyTitle),
-                     kBonusBody);
+    SendNotification(
+        id,
+        WholeSecondsUntil(hourlyNotice ? freeCreditsView_->Hourly() : freeCreditsView_->Daily()),
+        NOTIFICATION_PREFIX + std::string(hourlyNotice ? kHourlyTitle : kDailyTitle), kBonusBody);
 }
 
 bool Game::IsNotificationPermitted() const {

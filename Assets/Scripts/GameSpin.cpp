@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Animating.h"
+#include "Dialogs.h"
 #include "Effect.h"
 #include "GPGSIds.h"
 #include "Game.h"
@@ -180,7 +181,7 @@ void Game::OnNumberAnimationEnded() {
     isSpinning = false;
     for (Reel* r : _reels)
         r->StopEffect();
-    ShowReviewAlert(!isReview && (play_count + 1) % 100 == 30);
+    ShowReviewAlert(!dialogs_->IsReview() && (play_count + 1) % 100 == 30);
 }
 
 void Game::OnMaxBet() {

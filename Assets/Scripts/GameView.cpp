@@ -1,4 +1,5 @@
-// The main screen, built once before the first frame.
+// The main screen, built once before the first frame, the speaker switch and the credits granted
+// outside a spin.
 #include "Blink.h"
 #include "Effect.h"
 #include "Game.h"
@@ -6,24 +7,19 @@
 #include "Reel.h"
 #include "platform/engine/Outline.h"
 #include "platform/engine/RectClip.h"
+#include "platform/engine/Resources.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace velmora {
 
 using engine::ImageType;
 using engine::TextAnchor;
 
-namespace {
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kRed{1, 0, 0, 1};
-constexpr Color kDim{100 / 255.f, 90 / 255.f, 90 / 255.f, 0.5f};
-constexpr Color kDarkRed{150 / 255.f, 0, 0, 1};
-constexpr Color kCoverGrey{0.8f, 0.8f, 0.8f, 1};
+using namespace colors;
 
-ViewNode* Place(ViewNode* parent, std::unique_ptr<ViewNode> node, Vec2 at) {
-    ViewNode* n = parent->AddChild(std::move(node));
-    n->localPosition = {at.x, at.y, 0};
-    return n;
-}
+namespace {
+constexpr Color kDim{100 / 255.f, 90 / 255.f, 90 / 255.f, 0.5f};
+constexpr Color kCoverGrey{0.8f, 0.8f, 0.8f, 1};
 
 // A digit display: the unlit "8"s behind, the lit value, and its caption.
 engine::TextView* AddCounter(ViewNode* plate, const char* unlit, const std::string& value,
@@ -191,6 +187,31 @@ void Game::InitGameView() {
 void Game::OnFreeCredits() {
     PlaySound(buttonSound, 0);
     ShowFreeCredits();
+}
+
+void Game::OnSound() {
+    isSound = !isSound;
+    platform_.prefs->SetString("isSound", isSound ? "True" : "False");
+    if (!isSound) {
+        if (reelSource) reelSource->Stop();
+        if (audioSource) audioSource->Stop();
+    }
+    PlaySound(buttonSound, 0);
+    if (ViewNode* b = soundButton.Get())
+        if (auto* image = b->GetComponent<engine::ImageView>())
+            image->sprite =
+                engine::Resources::LoadSprite(isSound ? "Images/bt_sound" : "Images/bt_sound_off");
+}
+
+void Game::GrantCredits(int64_t amount) {
+    _credit = engine::SaturatingAdd(_credit, amount);
+    platform_.prefs->SetLong("Credit", _credit);
+    if (creditNumber) {
+        // A win counting up is already in _credit; the spin waiting for its end must still end.
+        auto pending = creditNumber->TakePendingCallback();
+        creditNumber->SetNumber(_credit);
+        if (pending) pending();
+    }
 }
 
 }  // namespace velmora

@@ -24,8 +24,8 @@ std::unique_ptr<velmora::app::Scene> MakeScene() {
 
 // Keeps a spin going: a new one starts as soon as the last has ended.
 void KeepSpinning(velmora::app::Scene& s) {
-    if (!s.game->isSpinning) {
-        s.game->_credit = 100000;
+    if (!s.game->IsSpinning()) {
+        if (s.game->Credit() < 100000) s.game->GrantCredits(100000 - s.game->Credit());
         s.game->StartSpin();
     }
 }

@@ -86,7 +86,7 @@ TEST_F(IdleFrames, ATapATweenOrADialogDrawsTheNextFrame) {
          },
          2},
         {"a counter counting up",
-         [&] { s.game->creditNumber->SetNumberWithAnimation(s.game->_credit + 50, [] {}); }, 6},
+         [&] { s.game->CreditNumber()->SetNumberWithAnimation(s.game->Credit() + 50, [] {}); }, 6},
         {"a dialog",
          [&] {
              s.game->ShowAlert(

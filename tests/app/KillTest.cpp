@@ -11,6 +11,7 @@
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Random.h"
 #include "platform/store/SqlitePreferenceStore.h"
+#include "tests/Assets/Scripts/GameSetup.h"
 #include "tests/platform/store/FaultVfs.h"
 #include "tests/platform/store/TempDir.h"
 
@@ -32,9 +33,9 @@ using velmora::testing::FaultVfs;
     Game* game = loop.AddRoot(engine::ViewNode::Make("Game"))
                      ->Attach(std::make_unique<Game>(velmora::GamePlatform{store.get()}));
     loop.Step(1 / 60.f);
-    game->bet = 1;
+    velmora::SetMachine(*game, {.bet = 1});
     game->StartSpin();
-    if (game->isSpinning) game->StopSpin();
+    if (game->IsSpinning()) game->StopSpin();
     // A run that lives tells how many writes and syncs it made.
     ::_exit(int(std::min<long>(FaultVfs::ops, 250)));
 }
@@ -86,7 +87,7 @@ class KillTest : public ::testing::Test {
             for (int i = 0; i < 3; ++i)
                 items[i] = Game::STRIPS[i][now.reel[i]];
             g.GetWin(items, 1);
-            EXPECT_EQ(now.winAll - books.winAll, g.win) << reel;
+            EXPECT_EQ(now.winAll - books.winAll, g.Win()) << reel;
         } else {
             EXPECT_EQ(now.playCount, books.playCount) << "a kill counted a spin twice or lost one";
             EXPECT_EQ(now.winAll, books.winAll);

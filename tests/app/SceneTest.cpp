@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Assets/Scripts/GoogleMobileAdsScript.h"
+#include "Assets/Scripts/PaytableView.h"
 #include "Assets/Scripts/VideoAdsScript.h"
 #include "app/Scene.h"
 #include "platform/engine/ButtonView.h"
@@ -46,13 +47,13 @@ TEST_F(SceneFixture, SpaceAndEnterSpinAndOtherKeysDoNothing) {
         {"A", false}, {"Escape", false}, {"Space", true}, {"Return", true}, {"Keypad Enter", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        ASSERT_FALSE(scene->game->isSpinning);
-        long long before = scene->game->_credit;
+        ASSERT_FALSE(scene->game->IsSpinning());
+        long long before = scene->game->Credit();
         OnKey(*scene, c.key);
         Frames(1);
-        EXPECT_EQ(scene->game->isSpinning, c.spins);
-        EXPECT_EQ(scene->game->_credit, before - (c.spins ? 1 : 0));
-        for (int i = 0; i < 1200 && scene->game->isSpinning; ++i)
+        EXPECT_EQ(scene->game->IsSpinning(), c.spins);
+        EXPECT_EQ(scene->game->Credit(), before - (c.spins ? 1 : 0));
+        for (int i = 0; i < 1200 && scene->game->IsSpinning(); ++i)
             Frames(1);
     }
 }
@@ -64,8 +65,8 @@ TEST_F(SceneFixture, KeysGoToTheDialogInFrontOfTheMachine) {
     Frames(1);
     OnKey(*scene, "Space");
     Frames(2);
-    EXPECT_FALSE(scene->game->isSpinning);
-    EXPECT_EQ(scene->game->_credit, 300);
+    EXPECT_FALSE(scene->game->IsSpinning());
+    EXPECT_EQ(scene->game->Credit(), 300);
     EXPECT_FALSE(closed);  // the key landed on the backdrop, not on the dialog's button
 }
 
@@ -102,9 +103,9 @@ TEST_F(SceneFixture, KeysBetSpinAndOpenAndCloseThePaytable) {
         SCOPED_TRACE(st.key);
         OnKey(*scene, st.key);
         Frames(2);
-        EXPECT_EQ(game.bet, st.bet);
-        EXPECT_EQ(game.isSpinning, st.spinning);
-        EXPECT_EQ(game.paytableView.Get() != nullptr, st.paytable);
+        EXPECT_EQ(game.Bet(), st.bet);
+        EXPECT_EQ(game.IsSpinning(), st.spinning);
+        EXPECT_EQ(game.paytableView().View() != nullptr, st.paytable);
     }
 }
 
@@ -129,9 +130,9 @@ TEST_F(SceneFixture, KeysNeverClickAFullScreenAdInFront) {
         OnKey(*scene, key);
         Frames(2);
         EXPECT_EQ(clicks, 0);
-        EXPECT_FALSE(game.isSpinning);
-        EXPECT_EQ(game.bet, 1);
-        EXPECT_EQ(game.paytableView.Get(), nullptr);
+        EXPECT_FALSE(game.IsSpinning());
+        EXPECT_EQ(game.Bet(), 1);
+        EXPECT_EQ(game.paytableView().View(), nullptr);
     }
 }
 

@@ -15,13 +15,13 @@ struct GameAgainstSimulation : GameFixture {
     void SetUp() override {
         prefs.SetLong("Credit", 300);
         StartGame(false);
-        game->isSound = false;
-        game->isReview = true;
+        velmora::SetMachine(*game, {.isSound = false, .isReview = true});
     }
     // One spin the way the views drive it: the button, three reels at rest, the counter done.
     void PlaySpin() {
         game->StartSpin();
-        game->reel_status = {1, 1, 1};  // what SpinReels marks when the reels are on screen
+        // What SpinReels marks when the reels are on screen.
+        velmora::SetMachine(*game, {.reel_status = velmora::Game::Reels{1, 1, 1}});
         for (int i = 0; i < velmora::Game::REEL_COUNT; ++i)
             game->OnReelStopped(i);
         game->OnNumberAnimationEnded();
@@ -37,10 +37,8 @@ TEST_F(GameAgainstSimulation, EverySettlementAgreesForOneSeed) {
     } cases[] = {{1, 1}, {77, 2}, {20261223, 3}};
     for (auto c : cases) {
         constexpr int kSpins = 3000;
-        game->_credit = 300;
-        game->bet = c.bet;
-        game->lucky_timer = 0;
-        game->isSpinning = false;
+        velmora::SetMachine(*game,
+                            {.credit = 300, .bet = c.bet, .lucky_timer = 0, .isSpinning = false});
         random.Seed(c.seed);
 
         std::vector<Settlement> simulated;
@@ -52,16 +50,16 @@ TEST_F(GameAgainstSimulation, EverySettlementAgreesForOneSeed) {
         for (const Settlement& expected : simulated) {
             ASSERT_TRUE(game->CanStartSpin()) << "spin " << played;
             PlaySpin();
-            ASSERT_EQ(game->settlement, expected) << "seed " << c.seed << " spin " << played;
-            EXPECT_EQ(game->win, expected.payout.win);
-            EXPECT_EQ(game->reel_index, expected.reel_index);
+            ASSERT_EQ(game->LastSettlement(), expected) << "seed " << c.seed << " spin " << played;
+            EXPECT_EQ(game->Win(), expected.payout.win);
+            EXPECT_EQ(game->ReelIndex(), expected.reel_index);
             credit += expected.payout.win - c.bet;
-            ASSERT_EQ(game->_credit, credit)
+            ASSERT_EQ(game->Credit(), credit)
                 << "seed " << c.seed << " spin " << played << " win " << expected.payout.win;
             ++played;
         }
         EXPECT_EQ(played, sim.spins);
-        EXPECT_EQ(game->_credit, sim.finalCredit);
+        EXPECT_EQ(game->Credit(), sim.finalCredit);
         // A machine that ran dry stops where the game's guard refuses the next spin.
         EXPECT_EQ(sim.refused, !game->CanStartSpin());
         EXPECT_GT(played, 0);

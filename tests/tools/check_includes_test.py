@@ -16,7 +16,7 @@ PLANTS = [
      '#include "platform/sdl/SdlPlatform.h"', "Assets may not include platform/sdl"),
     ("game includes a concrete store", "Assets/Scripts/Game.h",
      '#include "platform/store/SqlitePreferenceStore.h"', "Assets may not include platform/store"),
-    ("game includes the exec opener", "Assets/Scripts/GameDialogs.cpp",
+    ("game includes the exec opener", "Assets/Scripts/Dialogs.cpp",
      '#include "platform/web/ExecUrlOpener.h"', "INTERFACES"),
     ("game includes the app", "Assets/Scripts/Game.cpp", '#include "app/Options.h"',
      "Assets may not include app"),

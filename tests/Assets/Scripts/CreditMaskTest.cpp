@@ -16,10 +16,10 @@ TEST_F(GameFixture, CreditsPastNineDigitsGetAsManyUnlitDigitsBehindThem) {
     StartGame();
     for (auto& c : cases) {
         SCOPED_TRACE(c.stored);
-        game->creditNumber->SetNumber(std::stoll(c.stored));
+        game->CreditNumber()->SetNumber(std::stoll(c.stored));
         Step();
-        EXPECT_EQ(game->creditLit->text, c.lit);
-        EXPECT_EQ(game->creditUnlit->text, c.unlit);
-        EXPECT_EQ(game->creditLit->bestFit, game->creditUnlit->bestFit);
+        EXPECT_EQ(game->CreditLit()->text, c.lit);
+        EXPECT_EQ(game->CreditUnlit()->text, c.unlit);
+        EXPECT_EQ(game->CreditLit()->bestFit, game->CreditUnlit()->bestFit);
     }
 }

@@ -17,8 +17,9 @@ struct GameAds : GameFixture {
 
     GameAds() {
         beforeAttach = [this](engine::ViewNode* node, velmora::Game& g) {
-            adMob = g._adMob = node->AddComponent<velmora::GoogleMobileAdsScript>(&ads);
-            videoAds = g._videoAds = node->AddComponent<velmora::VideoAdsScript>(&video);
+            adMob = node->AddComponent<velmora::GoogleMobileAdsScript>(&ads);
+            videoAds = node->AddComponent<velmora::VideoAdsScript>(&video);
+            velmora::WireScene(g, {.adMob = adMob, .videoAds = videoAds});
         };
     }
     // Both networks started; each may have an ad ready.
@@ -47,19 +48,19 @@ TEST_F(GameAds, CreationStartsTheAdsAndStartUpStartsTheVideoNetwork) {
 TEST_F(GameAds, TheFirstBannerLoadLaysTheScreenOutAgain) {
     StartGame();
     ads.FinishInits();
-    float estimate = game->BANNER_HEIGHT;
+    float estimate = game->BannerHeight();
     EXPECT_NEAR(estimate, 140, 0.01) << "420 dpi";
     ads.banners[0]->height = 168;
     ads.banners[0]->OnBannerAdLoaded();
-    float B = game->WIN_SIZE.y * 168 / 1920 + 5;
-    EXPECT_NEAR(game->BANNER_HEIGHT, B, 1e-3);
-    auto l = game->LayoutBoxes(game->SAFE_POSITION.y + 568);
-    EXPECT_NEAR(game->buttonBox->localPosition.y, l.buttonY, 1e-3);
-    EXPECT_NEAR(game->panelBox->localPosition.y, l.panelY, 1e-3);
-    EXPECT_NEAR(game->bottomBox->size.y, l.bottomH, 1e-3);
+    float B = game->WinSize().y * 168 / 1920 + 5;
+    EXPECT_NEAR(game->BannerHeight(), B, 1e-3);
+    auto l = game->LayoutBoxes(game->SafePosition().y + 568);
+    EXPECT_NEAR(game->ButtonBox()->localPosition.y, l.buttonY, 1e-3);
+    EXPECT_NEAR(game->PanelBox()->localPosition.y, l.panelY, 1e-3);
+    EXPECT_NEAR(game->BottomBox()->size.y, l.bottomH, 1e-3);
     ads.banners[0]->height = 300;
     ads.banners[0]->OnBannerAdLoaded();  // a refresh reports nothing
-    EXPECT_NEAR(game->BANNER_HEIGHT, B, 1e-3);
+    EXPECT_NEAR(game->BannerHeight(), B, 1e-3);
 }
 
 // Which network Game.ShowInterstitial uses, and when the caller's continuation runs.

@@ -5,7 +5,13 @@
 
 #include <deque>
 
+#include "Assets/Scripts/CrossPromotionBanner.h"
+#include "Assets/Scripts/Dialogs.h"
+#include "Assets/Scripts/FreeCreditsView.h"
 #include "Assets/Scripts/Game.h"
+#include "Assets/Scripts/InfoView.h"
+#include "Assets/Scripts/PaytableView.h"
+#include "GameSetup.h"
 #include "platform/engine/AudioChannel.h"
 #include "platform/engine/DateTimeText.h"
 #include "platform/engine/FrameLoop.h"
@@ -102,17 +108,9 @@ class GameFixture : public ::testing::Test {
     // Builds the scene; withView puts the main screen on a canvas. Runs the first frame.
     void StartGame(bool withView = true) {
         auto g = std::make_unique<velmora::Game>(platform);
-        g->buttonSound = engine::Resources::LoadClip("Sounds/button");
-        g->stopSound = engine::Resources::LoadClip("Sounds/stop");
-        g->winSound = engine::Resources::LoadClip("Sounds/win");
-        g->creditSound = engine::Resources::LoadClip("Sounds/credit");
-        for (int i = 0; i < 4; ++i)
-            g->reelSound.push_back(engine::Resources::LoadClip("Sounds/reel_" + std::to_string(i)));
         engine::ViewNode* gameNode = loop.AddRoot(engine::ViewNode::Make("Game"));
-        if (withView) {
-            canvas = loop.AddRoot(engine::ViewNode::Make("_canvas"));
-            g->_canvas = canvas;
-        }
+        if (withView) canvas = loop.AddRoot(engine::ViewNode::Make("_canvas"));
+        velmora::WireScene(*g, {.canvas = canvas, .clips = true});
         if (beforeAttach) beforeAttach(gameNode, *g);
         game = gameNode->Attach(std::move(g));
         Step();

@@ -50,10 +50,10 @@ TEST_F(Layout, ScreenMetricsAndBannerEstimateFitTheDesignIntoTheSafeArea) {
         s.dpi = c.dpi;
         auto node = engine::ViewNode::Make("Game");
         Game* g = node->Attach(std::make_unique<Game>(platform));
-        ExpectNear(g->WIN_SIZE, c.winW, c.winH, "WIN_SIZE");
-        ExpectNear(g->SAFE_SIZE, c.safeW, c.safeSizeH, "SAFE_SIZE");
-        ExpectNear(g->SAFE_POSITION, 0, c.posY, "SAFE_POSITION");
-        EXPECT_NEAR(g->BANNER_HEIGHT, c.banner, kTol);
+        ExpectNear(g->WinSize(), c.winW, c.winH, "WIN_SIZE");
+        ExpectNear(g->SafeSize(), c.safeW, c.safeSizeH, "SAFE_SIZE");
+        ExpectNear(g->SafePosition(), 0, c.posY, "SAFE_POSITION");
+        EXPECT_NEAR(g->BannerHeight(), c.banner, kTol);
     }
 }
 
@@ -75,8 +75,8 @@ TEST_F(Layout, SafePositionIsTheSafeAreaCentreSeenFromTheScreenCentre) {
         s.safeX = c.safeX, s.safeY = c.safeY, s.safeW = c.safeW, s.safeH = c.safeH;
         auto node = engine::ViewNode::Make("Game");
         Game* g = node->Attach(std::make_unique<Game>(platform));
-        ExpectNear(g->SAFE_SIZE, c.safeSizeW, c.safeSizeH, "SAFE_SIZE");
-        ExpectNear(g->SAFE_POSITION, c.posX, c.posY, "SAFE_POSITION");
+        ExpectNear(g->SafeSize(), c.safeSizeW, c.safeSizeH, "SAFE_SIZE");
+        ExpectNear(g->SafePosition(), c.posX, c.posY, "SAFE_POSITION");
     }
 }
 
@@ -84,56 +84,55 @@ TEST_F(Layout, CreationSetsTheFrameRateAndTwoSilentChannels) {
     loop.time.targetFrameRate = 30;
     StartGame(false);
     EXPECT_EQ(loop.time.targetFrameRate, 60);
-    ASSERT_NE(game->audioSource, nullptr);
-    ASSERT_NE(game->reelSource, nullptr);
-    EXPECT_NE(game->audioSource, game->reelSource);
-    EXPECT_EQ(game->audioSource->node(), game->node());
-    EXPECT_EQ(game->reelSource->node(), game->node());
-    EXPECT_FALSE(game->audioSource->IsPlaying());
-    EXPECT_FALSE(game->reelSource->IsPlaying());
+    ASSERT_NE(game->AudioSource(), nullptr);
+    ASSERT_NE(game->ReelSource(), nullptr);
+    EXPECT_NE(game->AudioSource(), game->ReelSource());
+    EXPECT_EQ(game->AudioSource()->node(), game->node());
+    EXPECT_EQ(game->ReelSource()->node(), game->node());
+    EXPECT_FALSE(game->AudioSource()->IsPlaying());
+    EXPECT_FALSE(game->ReelSource()->IsPlaying());
     EXPECT_TRUE(audio.played.empty());
-    EXPECT_EQ(game->reelSource->Volume(), 0.5f);
-    EXPECT_TRUE(game->reelSource->loop);
+    EXPECT_EQ(game->ReelSource()->Volume(), 0.5f);
+    EXPECT_TRUE(game->ReelSource()->loop);
     ASSERT_FALSE(game->reelSound.empty());
-    EXPECT_EQ(game->reelSource->clip, game->reelSound[0]);
+    EXPECT_EQ(game->ReelSource()->clip, game->reelSound[0]);
 }
 
 TEST_F(Layout, BannerHeightCallbackConvertsPixelsAndLaysTheBoxesOutAgain) {
     StartGame();
     game->OnBannerHeight(150);
     // 1137.78 * 150 / 1920 + 5; the floor of 100 belongs to the estimate only.
-    EXPECT_NEAR(game->BANNER_HEIGHT, 93.89f, kTol);
+    EXPECT_NEAR(game->BannerHeight(), 93.89f, kTol);
     // g = (68 + 568.89 - 93.89 - 477) / 4 = 16.5
-    EXPECT_NEAR(game->panelBox->localPosition.y, -95.5f, kTol);
-    EXPECT_NEAR(game->statBox->localPosition.y, -304.0f, kTol);
-    EXPECT_NEAR(game->buttonBox->localPosition.y, -412.0f, kTol);
+    EXPECT_NEAR(game->PanelBox()->localPosition.y, -95.5f, kTol);
+    EXPECT_NEAR(game->StatBox()->localPosition.y, -304.0f, kTol);
+    EXPECT_NEAR(game->ButtonBox()->localPosition.y, -412.0f, kTol);
 }
 
 TEST_F(Layout, AdjustLayoutStacksTheBoxesWithFourEqualGapsAboveTheBanner) {
     StartGame();
-    game->WIN_SIZE = {640, 1136};
-    game->SAFE_SIZE = {640, 1136};
-    game->SAFE_POSITION = {0, 0};
-    game->BANNER_HEIGHT = 100;
+    velmora::SetScreen(*game, {.WIN_SIZE = velmora::Vec2{640, 1136},
+                               .SAFE_SIZE = velmora::Vec2{640, 1136},
+                               .SAFE_POSITION = velmora::Vec2{0, 0},
+                               .BANNER_HEIGHT = 100});
     game->AdjustLayout();
-    for (auto* box :
-         {game->panelBox.Get(), game->statBox.Get(), game->buttonBox.Get(), game->bottomBox.Get()})
+    for (auto* box : {game->PanelBox(), game->StatBox(), game->ButtonBox(), game->BottomBox()})
         EXPECT_EQ(box->localPosition.x, 0);
-    EXPECT_NEAR(game->panelBox->localPosition.y, -93.75f, kTol);
-    EXPECT_NEAR(game->statBox->localPosition.y, -300.5f, kTol);
-    EXPECT_NEAR(game->buttonBox->localPosition.y, -406.75f, kTol);
-    ExpectNear(game->bottomBox->size, 606, 107.375f, "bottom box size");
-    EXPECT_NEAR(game->bottomBox->localPosition.y, -514.3125f, kTol);
+    EXPECT_NEAR(game->PanelBox()->localPosition.y, -93.75f, kTol);
+    EXPECT_NEAR(game->StatBox()->localPosition.y, -300.5f, kTol);
+    EXPECT_NEAR(game->ButtonBox()->localPosition.y, -406.75f, kTol);
+    ExpectNear(game->BottomBox()->size, 606, 107.375f, "bottom box size");
+    EXPECT_NEAR(game->BottomBox()->localPosition.y, -514.3125f, kTol);
     // The button box's lower edge lies one gap (14.75) above the banner area at -468.
-    EXPECT_NEAR(game->buttonBox->localPosition.y - 93 / 2.0f, -468 + 14.75f, kTol);
+    EXPECT_NEAR(game->ButtonBox()->localPosition.y - 93 / 2.0f, -468 + 14.75f, kTol);
 }
 
 TEST_F(Layout, AdjustLayoutWithoutAViewSkipsTheMissingBoxes) {
     StartGame(false);
     game->AdjustLayout();
     game->OnBannerHeight(150);
-    EXPECT_FALSE(game->panelBox);
-    EXPECT_NEAR(game->BANNER_HEIGHT, 93.89f, kTol);
+    EXPECT_FALSE(game->PanelBox());
+    EXPECT_NEAR(game->BannerHeight(), 93.89f, kTol);
 }
 
 TEST_F(Layout, CreateImageOverloadsDifferInTheDrawModeAtNativeSize) {

@@ -81,15 +81,14 @@ class GameServicesHooks : public GameFixture {
     void Settle(int32_t win, int32_t type, int64_t winAll) {
         prefs.SetLong("WinAll", winAll);
         services.calls.clear();
-        game->win = win;
-        game->win_type = type;
+        velmora::SetMachine(*game, {.win = win, .win_type = type});
         game->UpdateResult();
     }
 };
 
 TEST_F(GameServicesHooks, WinsReportTheirAchievementThenTheNewTotal) {
     Start(true);
-    const auto& ids = game->achievementID;
+    const auto& ids = game->AchievementIds();
     struct Case {
         int32_t win, type;
         std::vector<std::string> reports;

@@ -11,18 +11,18 @@ using GameState = GameFixture;
 
 TEST_F(GameState, FirstRunStartsWithDefaultsAndStoresTheBonusTimes) {
     StartGame(false);
-    EXPECT_EQ(game->_credit, 300);
-    EXPECT_EQ(game->bet, 1);
-    EXPECT_EQ(game->reel_index, (std::array<int32_t, 3>{0, 0, 0}));
+    EXPECT_EQ(game->Credit(), 300);
+    EXPECT_EQ(game->Bet(), 1);
+    EXPECT_EQ(game->ReelIndex(), (std::array<int32_t, 3>{0, 0, 0}));
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(game->reel[i][game->reel_index[i]], 1);  // triple diamonds
+        EXPECT_EQ(game->Strips()[i][game->ReelIndex()[i]], 1);  // triple diamonds
     engine::UtcTime start = Utc("2026-12-23T04:00:00.0000000Z");
     EXPECT_EQ(prefs.Read("hourly"), velmora::FormatUtc(start + 10min));
     EXPECT_EQ(prefs.Read("daily"), velmora::FormatUtc(start + 1h));
     EXPECT_EQ(prefs.Read("video"), velmora::FormatUtc(start));
-    EXPECT_TRUE(game->isSound);
-    EXPECT_FALSE(game->isReview);
-    EXPECT_EQ(game->achievementID[1], velmora::GPGSIds::achievement_triple_seven);
+    EXPECT_TRUE(game->IsSound());
+    EXPECT_FALSE(game->dialogs().IsReview());
+    EXPECT_EQ(game->AchievementIds()[1], velmora::GPGSIds::achievement_triple_seven);
 }
 
 TEST_F(GameState, StoredValuesAreLoadedAndDamagedOnesFallBackToTheirDefaults) {
@@ -31,37 +31,41 @@ TEST_F(GameState, StoredValuesAreLoadedAndDamagedOnesFallBackToTheirDefaults) {
         const char* stored;
         std::function<void(velmora::Game&)> check;
     } cases[] = {
-        {"Credit", "5000000000", [](auto& g) { EXPECT_EQ(g._credit, 5000000000LL); }},
-        {"Credit", "0", [](auto& g) { EXPECT_EQ(g._credit, 0); }},
-        {"Credit", "12abc", [](auto& g) { EXPECT_EQ(g._credit, 300); }},
-        {"Credit", "", [](auto& g) { EXPECT_EQ(g._credit, 300); }},
-        {"Bet", "3", [](auto& g) { EXPECT_EQ(g.bet, 3); }},
-        {"Bet", "7", [](auto& g) { EXPECT_EQ(g.bet, 1); }},
-        {"PlayCount", "41", [](auto& g) { EXPECT_EQ(g.play_count, 41); }},
-        {"PlayCount", "x", [](auto& g) { EXPECT_EQ(g.play_count, 0); }},
+        {"Credit", "5000000000", [](auto& g) { EXPECT_EQ(g.Credit(), 5000000000LL); }},
+        {"Credit", "0", [](auto& g) { EXPECT_EQ(g.Credit(), 0); }},
+        {"Credit", "12abc", [](auto& g) { EXPECT_EQ(g.Credit(), 300); }},
+        {"Credit", "", [](auto& g) { EXPECT_EQ(g.Credit(), 300); }},
+        {"Bet", "3", [](auto& g) { EXPECT_EQ(g.Bet(), 3); }},
+        {"Bet", "7", [](auto& g) { EXPECT_EQ(g.Bet(), 1); }},
+        {"PlayCount", "41", [](auto& g) { EXPECT_EQ(g.PlayCount(), 41); }},
+        {"PlayCount", "x", [](auto& g) { EXPECT_EQ(g.PlayCount(), 0); }},
         {"Reel", "4|17|29",
          [](auto& g) {
-             EXPECT_EQ(g.reel_index, (std::array<int32_t, 3>{4, 17, 29}));
+             EXPECT_EQ(g.ReelIndex(), (std::array<int32_t, 3>{4, 17, 29}));
          }},
         {"Reel", "4|17",
          [](auto& g) {
-             EXPECT_EQ(g.reel_index, (std::array<int32_t, 3>{0, 0, 0}));
+             EXPECT_EQ(g.ReelIndex(), (std::array<int32_t, 3>{0, 0, 0}));
          }},
         {"Reel", "4|17|30",
          [](auto& g) {
-             EXPECT_EQ(g.reel_index, (std::array<int32_t, 3>{0, 0, 0}));
+             EXPECT_EQ(g.ReelIndex(), (std::array<int32_t, 3>{0, 0, 0}));
          }},
         {"Reel", "4| 17|2",
          [](auto& g) {
-             EXPECT_EQ(g.reel_index, (std::array<int32_t, 3>{0, 0, 0}));
+             EXPECT_EQ(g.ReelIndex(), (std::array<int32_t, 3>{0, 0, 0}));
          }},
-        {"isSound", "False", [](auto& g) { EXPECT_FALSE(g.isSound); }},
-        {"isSound", "false", [](auto& g) { EXPECT_TRUE(g.isSound); }},
-        {"isReview", "True", [](auto& g) { EXPECT_TRUE(g.isReview); }},
+        {"isSound", "False", [](auto& g) { EXPECT_FALSE(g.IsSound()); }},
+        {"isSound", "false", [](auto& g) { EXPECT_TRUE(g.IsSound()); }},
+        {"isReview", "True", [](auto& g) { EXPECT_TRUE(g.dialogs().IsReview()); }},
         {"hourly", "2027-01-01T00:00:00.0000000Z",
-         [](auto& g) { EXPECT_EQ(g.hourly, Utc("2027-01-01T00:00:00.0000000Z")); }},
+         [](auto& g) {
+             EXPECT_EQ(g.freeCreditsView().Hourly(), Utc("2027-01-01T00:00:00.0000000Z"));
+         }},
         {"hourly", "tomorrow",
-         [](auto& g) { EXPECT_EQ(g.hourly, Utc("2026-12-23T04:10:00.0000000Z")); }},
+         [](auto& g) {
+             EXPECT_EQ(g.freeCreditsView().Hourly(), Utc("2026-12-23T04:10:00.0000000Z"));
+         }},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.stored);
@@ -89,10 +93,8 @@ TEST_F(GameState, UpdateResultStoresInOrderAndAddsToTheTotalOfWins) {
     StartGame(false);
     prefs.writes.clear();
     prefs.commits = 0;
-    game->reel_index = {4, 17, 29};
-    game->win = 30;
-    game->bet = 2;
-    game->_credit = 100;
+    velmora::SetMachine(
+        *game, {.credit = 100, .bet = 2, .win = 30, .reel_index = velmora::Game::Reels{4, 17, 29}});
     game->UpdateResult();
     EXPECT_EQ(prefs.writes, (std::vector<std::string>{"Credit", "WinAll", "Bet", "PlayCount",
                                                       "Reel", "LastSpins"}));
@@ -108,10 +110,10 @@ TEST_F(GameState, UpdateResultStoresInOrderAndAddsToTheTotalOfWins) {
 TEST_F(GameState, TotalOfWinsBeyondThirtyTwoBitsKeepsGrowing) {
     prefs.Write("WinAll", "5000000000");
     StartGame(false);
-    game->win = 30;
+    velmora::SetMachine(*game, {.win = 30});
     game->UpdateResult();
     EXPECT_EQ(prefs.Read("WinAll"), "5000000030");
-    game->win = 0;
+    velmora::SetMachine(*game, {.win = 0});
     game->UpdateResult();
     EXPECT_EQ(prefs.Read("WinAll"), "5000000030");  // rewritten, unchanged by a loss
 }
@@ -142,18 +144,18 @@ TEST_F(GameState, CountersAndSumsStopAtTheirLimits) {
         prefs.Write("WinAll", c.winAll);
         prefs.Write("PlayCount", c.playCount);
         velmora::Game g(platform);
-        g._credit = *velmora::ParseInt64(c.credit);
-        g.play_count = *velmora::ParseInt32(c.playCount);
-        g.reel = velmora::Game::STRIPS;
+        velmora::SetMachine(g, {.credit = *velmora::ParseInt64(c.credit),
+                                .play_count = *velmora::ParseInt32(c.playCount)});
+        velmora::GameTestAccess::LoadStrips(g);
         g.StartSpin();
-        g.win = c.win;
-        g.win_type = 6;  // no celebration: this game is on no node
+        // No celebration: this game is on no node.
+        velmora::SetMachine(g, {.win = c.win, .win_type = 6});
         g.StopSpin();
-        EXPECT_EQ(g._credit, c.creditAfter);
+        EXPECT_EQ(g.Credit(), c.creditAfter);
         EXPECT_EQ(prefs.GetLong("Credit", 0), c.creditAfter);
         EXPECT_EQ(prefs.GetLong("WinAll", 0), c.winAllAfter);
         EXPECT_EQ(prefs.GetInt("PlayCount", 0), c.playCountAfter);
-        EXPECT_EQ(g.play_count, c.playCountAfter);
+        EXPECT_EQ(g.PlayCount(), c.playCountAfter);
     }
 }
 
@@ -178,7 +180,7 @@ TEST_F(GameState, CrossPromotionDrawHappensOnlyAfterMoreThanTenSpins) {
 
 TEST_F(GameState, EveryFramePausesTheFreeCreditBlinkOnlyWhileNoBonusIsDue) {
     StartGame(true);
-    auto* blink = game->freeCredit->GetComponent<velmora::Blink>();
+    auto* blink = game->FreeCreditButton()->GetComponent<velmora::Blink>();
     ASSERT_NE(blink, nullptr);
     struct Case {
         bool hourly, daily, video, paused;
@@ -188,9 +190,7 @@ TEST_F(GameState, EveryFramePausesTheFreeCreditBlinkOnlyWhileNoBonusIsDue) {
                  {false, false, true, false}};
     for (auto c : cases) {
         SCOPED_TRACE(testing::Message() << c.hourly << c.daily << c.video);
-        game->isHourly = c.hourly;
-        game->isDaily = c.daily;
-        game->isVideo = c.video;
+        velmora::SetBonuses(*game, {.isHourly = c.hourly, .isDaily = c.daily, .isVideo = c.video});
         blink->ResumeBlink();
         Step();
         EXPECT_EQ(blink->isPaused, c.paused);

@@ -50,7 +50,7 @@ class GameView : public GameFixture {
   protected:
     ViewNode* View() const { return canvas->FindChild("GameView"); }
     ViewNode* Path(const std::string& p) const { return loop.FindPath("_canvas/" + p); }
-    ViewNode* Button(int i) const { return game->buttonBox->Child(i); }
+    ViewNode* Button(int i) const { return game->ButtonBox()->Child(i); }
 };
 
 TEST_F(GameView, TreeHoldsTheMainScreenInDrawingOrder) {
@@ -65,8 +65,8 @@ TEST_F(GameView, TreeHoldsTheMainScreenInDrawingOrder) {
     EXPECT_EQ(ChildNames(panel),
               (std::vector<std::string>{"Panel", "Panel", "Panel", "ReelCover_0", "ReelCover_1",
                                         "ReelCover_2", "Payline"}));
-    ASSERT_EQ(game->_reels.size(), 3u);
-    ASSERT_EQ(game->_reelCoverEffect.size(), 3u);
+    ASSERT_EQ(game->ReelViews().size(), 3u);
+    ASSERT_EQ(game->ReelCovers().size(), 3u);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         ViewNode* window = panel->Child(i);
@@ -77,7 +77,7 @@ TEST_F(GameView, TreeHoldsTheMainScreenInDrawingOrder) {
         EXPECT_EQ(reelNode->Name(), name);
         ExpectSize(reelNode, 200, 200);
         ExpectAt(reelNode, 0, 0);
-        EXPECT_EQ(game->_reels[i], reelNode->GetComponent<velmora::Reel>());
+        EXPECT_EQ(game->ReelViews()[i], reelNode->GetComponent<velmora::Reel>());
         std::set<std::string> cells, expected;
         for (size_t k = 0; k < reelNode->ChildCount(); ++k)
             cells.insert(reelNode->Child(k)->Name());
@@ -85,7 +85,7 @@ TEST_F(GameView, TreeHoldsTheMainScreenInDrawingOrder) {
             expected.insert(name + "_" + std::to_string(p));
         EXPECT_EQ(reelNode->ChildCount(), 30u);
         EXPECT_EQ(cells, expected);
-        EXPECT_EQ(game->_reelCoverEffect[i], panel->Child(3 + i)->GetComponent<velmora::Effect>());
+        EXPECT_EQ(game->ReelCovers()[i], panel->Child(3 + i)->GetComponent<velmora::Effect>());
     }
     ViewNode* stats = view->FindChild("Stat Box");
     EXPECT_EQ(ChildNames(stats), (std::vector<std::string>{"Bet", "Win", "Credit"}));
@@ -98,15 +98,15 @@ TEST_F(GameView, TreeHoldsTheMainScreenInDrawingOrder) {
         EXPECT_NE(buttons->Child(i)->GetComponent<ButtonView>(), nullptr);
     }
 
-    EXPECT_EQ(game->panelBox.Get(), panel);
-    EXPECT_EQ(game->statBox.Get(), stats);
-    EXPECT_EQ(game->buttonBox.Get(), buttons);
-    EXPECT_EQ(game->bottomBox.Get(), view->FindChild("Bottom Banner"));
-    EXPECT_EQ(game->freeCredit.Get(), buttons->Child(4));
-    EXPECT_EQ(game->betNumber, stats->Child(0)->Child(1)->GetComponent<TextView>());
-    EXPECT_EQ(game->winNumber, stats->Child(1)->Child(1)->GetComponent<TextView>());
-    ASSERT_NE(game->creditNumber, nullptr);
-    EXPECT_EQ(game->creditNumber->node(), stats->Child(2)->Child(1));
+    EXPECT_EQ(game->PanelBox(), panel);
+    EXPECT_EQ(game->StatBox(), stats);
+    EXPECT_EQ(game->ButtonBox(), buttons);
+    EXPECT_EQ(game->BottomBox(), view->FindChild("Bottom Banner"));
+    EXPECT_EQ(game->FreeCreditButton(), buttons->Child(4));
+    EXPECT_EQ(game->BetNumber(), stats->Child(0)->Child(1)->GetComponent<TextView>());
+    EXPECT_EQ(game->WinNumber(), stats->Child(1)->Child(1)->GetComponent<TextView>());
+    ASSERT_NE(game->CreditNumber(), nullptr);
+    EXPECT_EQ(game->CreditNumber()->node(), stats->Child(2)->Child(1));
 }
 
 // Sprites, sizes, colours, places and texts are in the golden dumps (GoldenTreeTest.cpp); this
@@ -118,7 +118,7 @@ TEST_F(GameView, ButtonsSwapOrTintAndLabelsLetTouchesThrough) {
     for (const char* plate : {"Bet", "Win", "Credit"}) {
         for (int k = 0; k < 3; ++k) {
             SCOPED_TRACE(std::string(plate) + " label " + std::to_string(k));
-            ViewNode* n = game->statBox->FindChild(plate)->Child(k);
+            ViewNode* n = game->StatBox()->FindChild(plate)->Child(k);
             auto* text = n->GetComponent<TextView>();
             ASSERT_NE(text, nullptr);
             EXPECT_EQ(text->lineSpacing, 1);
@@ -149,33 +149,33 @@ TEST_F(GameView, ButtonsSwapOrTintAndLabelsLetTouchesThrough) {
 
 TEST_F(GameView, CountersShowTheLoadedStateFromTheFirstFrame) {
     StartGame();
-    EXPECT_EQ(game->creditNumber->_text->text, "300");
-    EXPECT_FALSE(game->creditNumber->IsCounting());
-    EXPECT_EQ(game->winNumber->text, "0");
-    EXPECT_EQ(game->betNumber->text, "1");
+    EXPECT_EQ(game->CreditNumber()->_text->text, "300");
+    EXPECT_FALSE(game->CreditNumber()->IsCounting());
+    EXPECT_EQ(game->WinNumber()->text, "0");
+    EXPECT_EQ(game->BetNumber()->text, "1");
 }
 
 TEST_F(GameView, CountersShowStoredCreditsGroupedAndTheStoredBet) {
     prefs.Write("Credit", "1234567");
     prefs.Write("Bet", "3");
     StartGame();
-    EXPECT_EQ(game->creditNumber->_text->text, "1,234,567");
-    EXPECT_EQ(game->betNumber->text, "3");
-    EXPECT_EQ(game->winNumber->text, "0");
+    EXPECT_EQ(game->CreditNumber()->_text->text, "1,234,567");
+    EXPECT_EQ(game->BetNumber()->text, "3");
+    EXPECT_EQ(game->WinNumber()->text, "0");
 }
 
 TEST_F(GameView, CreditCounterPlaysItsSoundOnEveryCountingStep) {
     StartGame();
     audio.played.clear();
-    game->win = 25;
+    velmora::SetMachine(*game, {.win = 25});
     game->UpdateResult();
-    std::string shown = game->creditNumber->_text->text;
+    std::string shown = game->CreditNumber()->_text->text;
     int steps = 0;
-    for (int frame = 0; frame < 600 && game->creditNumber->IsCounting(); ++frame) {
+    for (int frame = 0; frame < 600 && game->CreditNumber()->IsCounting(); ++frame) {
         size_t before = std::count(audio.played.begin(), audio.played.end(), "shot:Sounds/credit");
         Step();
         size_t after = std::count(audio.played.begin(), audio.played.end(), "shot:Sounds/credit");
-        const std::string& now = game->creditNumber->_text->text;
+        const std::string& now = game->CreditNumber()->_text->text;
         EXPECT_EQ(after - before, now != shown ? 1u : 0u) << "frame " << frame;
         if (now != shown) ++steps;
         shown = now;
@@ -207,8 +207,8 @@ TEST_P(GameViewScreens, FirstLayoutFollowsTheRuleAndEqualsTheReLayout) {
     s.dpi = 420;
     StartGame();
     ASSERT_EQ(engine::Resources::LoadSprite("Images/bg")->height, 1136);
-    EXPECT_NEAR(game->WIN_SIZE.y, c.H, kTol);
-    EXPECT_NEAR(game->SAFE_POSITION.y, c.P, kTol);
+    EXPECT_NEAR(game->WinSize().y, c.H, kTol);
+    EXPECT_NEAR(game->SafePosition().y, c.P, kTol);
 
     ViewNode* view = View();
     ExpectSize(view, 640, c.H);
@@ -223,11 +223,11 @@ TEST_P(GameViewScreens, FirstLayoutFollowsTheRuleAndEqualsTheReLayout) {
 
     auto check = [&](const char* when) {
         SCOPED_TRACE(when);
-        ExpectAt(game->panelBox.Get(), 0, c.panelY);
-        ExpectAt(game->statBox.Get(), 0, c.statY);
-        ExpectAt(game->buttonBox.Get(), 0, c.buttonY);
-        ExpectSize(game->bottomBox.Get(), 606, c.bottomH);
-        ExpectAt(game->bottomBox.Get(), 0, c.bottomY);
+        ExpectAt(game->PanelBox(), 0, c.panelY);
+        ExpectAt(game->StatBox(), 0, c.statY);
+        ExpectAt(game->ButtonBox(), 0, c.buttonY);
+        ExpectSize(game->BottomBox(), 606, c.bottomH);
+        ExpectAt(game->BottomBox(), 0, c.bottomY);
     };
     check("first layout");
     game->AdjustLayout();
@@ -312,19 +312,19 @@ TEST_P(GameViewBackground, FirstLayoutTakesHalfTheBackgroundHeightRoundedDown) {
     ViewNode* machine = View()->FindChild("Machine");
     ExpectSize(machine, 640, c.machineH);
     ExpectAt(machine, 0, c.machineY);
-    ExpectAt(game->panelBox.Get(), 0, c.panelY);
-    ExpectAt(game->statBox.Get(), 0, c.statY);
-    ExpectAt(game->buttonBox.Get(), 0, c.buttonY);
-    ExpectSize(game->bottomBox.Get(), 606, c.bottomH);
-    ExpectAt(game->bottomBox.Get(), 0, c.bottomY);
+    ExpectAt(game->PanelBox(), 0, c.panelY);
+    ExpectAt(game->StatBox(), 0, c.statY);
+    ExpectAt(game->ButtonBox(), 0, c.buttonY);
+    ExpectSize(game->BottomBox(), 606, c.bottomH);
+    ExpectAt(game->BottomBox(), 0, c.bottomY);
 
     // The re-layout always takes T = P + 568 and leaves the background where it was put.
     game->AdjustLayout();
-    ExpectAt(game->panelBox.Get(), 0, -83.97f);
-    ExpectAt(game->statBox.Get(), 0, -280.94f);
-    ExpectAt(game->buttonBox.Get(), 0, -377.42f);
-    ExpectSize(game->bottomBox.Get(), 606, 142.49f);
-    ExpectAt(game->bottomBox.Get(), 0, -497.65f);
+    ExpectAt(game->PanelBox(), 0, -83.97f);
+    ExpectAt(game->StatBox(), 0, -280.94f);
+    ExpectAt(game->ButtonBox(), 0, -377.42f);
+    ExpectSize(game->BottomBox(), 606, 142.49f);
+    ExpectAt(game->BottomBox(), 0, -497.65f);
     ExpectAt(machine, 0, c.machineY);
 }
 
@@ -362,7 +362,7 @@ TEST_P(GameViewButtons, PressReachesItsHandler) {
     for (int k = 0; k < c.presses; ++k) {
         ViewNode* b = Button(c.index);
         if (tap) {
-            engine::Vec3 at = game->buttonBox->localPosition + b->localPosition;
+            engine::Vec3 at = game->ButtonBox()->localPosition + b->localPosition;
             ViewNode* hit = loop.HitTest({at.x, at.y});
             while (hit && hit != b)
                 hit = hit->Parent();
@@ -373,7 +373,7 @@ TEST_P(GameViewButtons, PressReachesItsHandler) {
             b->GetComponent<ButtonView>()->Click();
             Step();  // one click a frame: a clip is not stacked on itself within a frame
         }
-        shown.push_back(game->betNumber->text);
+        shown.push_back(game->BetNumber()->text);
     }
     c.check(*game, shown, audio.played, canvas->ChildCount());
 }
@@ -385,46 +385,46 @@ const std::string kButton = "shot:Sounds/button";
 ButtonCase kButtons[] = {
     {"Spin", 0, nullptr, 1,
      [](velmora::Game& g, const Shown&, const Shown& sounds, size_t) {
-         EXPECT_TRUE(g.isSpinning);
-         EXPECT_EQ(g._credit, 299);
+         EXPECT_TRUE(g.IsSpinning());
+         EXPECT_EQ(g.Credit(), 299);
          ASSERT_FALSE(sounds.empty());
          EXPECT_EQ(sounds[0], kButton);
      }},
     {"MaxBet", 1, nullptr, 1,
      [](velmora::Game& g, const Shown& shown, const Shown& sounds, size_t) {
-         EXPECT_EQ(g.bet, 3);
+         EXPECT_EQ(g.Bet(), 3);
          EXPECT_EQ(shown, Shown{"3"});
-         EXPECT_TRUE(g.isSpinning);
-         EXPECT_EQ(g._credit, 297);
+         EXPECT_TRUE(g.IsSpinning());
+         EXPECT_EQ(g.Credit(), 297);
          ASSERT_FALSE(sounds.empty());
          EXPECT_EQ(sounds[0], kButton);
      }},
     {"MaxBetWithTwoCredits", 1, "2", 1,
      [](velmora::Game& g, const Shown& shown, const Shown&, size_t) {
-         EXPECT_EQ(g.bet, 2);
+         EXPECT_EQ(g.Bet(), 2);
          EXPECT_EQ(shown, Shown{"2"});
-         EXPECT_TRUE(g.isSpinning);
-         EXPECT_EQ(g._credit, 0);
+         EXPECT_TRUE(g.IsSpinning());
+         EXPECT_EQ(g.Credit(), 0);
      }},
     {"BetOneCycles", 2, nullptr, 3,
      [](velmora::Game& g, const Shown& shown, const Shown& sounds, size_t) {
          EXPECT_EQ(shown, (Shown{"2", "3", "1"}));
-         EXPECT_EQ(g.bet, 1);
-         EXPECT_FALSE(g.isSpinning);
+         EXPECT_EQ(g.Bet(), 1);
+         EXPECT_FALSE(g.IsSpinning());
          EXPECT_EQ(sounds, Shown(3, kButton));
      }},
     {"LeaderboardWithoutGameServices", 3, nullptr, 1,
      [](velmora::Game& g, const Shown&, const Shown& sounds, size_t canvasChildren) {
          EXPECT_EQ(sounds, Shown{kButton});
-         EXPECT_FALSE(g.isSpinning);
-         EXPECT_EQ(g._credit, 300);
+         EXPECT_FALSE(g.IsSpinning());
+         EXPECT_EQ(g.Credit(), 300);
          EXPECT_EQ(canvasChildren, 1u);
      }},
     {"FreeCredits", 4, nullptr, 1,
      [](velmora::Game& g, const Shown&, const Shown& sounds, size_t) {
          ASSERT_FALSE(sounds.empty());
          EXPECT_EQ(sounds[0], kButton);
-         EXPECT_FALSE(g.isSpinning);
+         EXPECT_FALSE(g.IsSpinning());
      }},
 };
 }  // namespace

@@ -7,8 +7,7 @@ struct Luck : GameFixture {
     void SetUp() override { StartGame(false); }
     // Draws one outcome the way StartSpin does, after taking the bet.
     int Draw(int64_t creditAfterBet, int bet = 1) {
-        game->_credit = creditAfterBet;
-        game->bet = bet;
+        velmora::SetMachine(*game, {.credit = creditAfterBet, .bet = bet});
         return game->DrawOutcome();
     }
 };
@@ -23,22 +22,22 @@ TEST_F(Luck, StreakStartsAtTheThresholdsOfTheOneInAThousandDraw) {
                  {4999, 3, true},   {4999, 4, false},  {5000, 2, true}, {5000, 3, false},
                  {900000, 2, true}, {900000, 3, false}};
     for (auto c : cases) {
-        game->lucky_timer = 0;
+        velmora::SetMachine(*game, {.lucky_timer = 0});
         random.next = {c.r, 9};  // the draw, then the streak length if it starts
         int chance = Draw(c.credit);
         EXPECT_EQ(chance, c.lucky ? 65 : 35) << c.credit << " r=" << c.r;
-        EXPECT_EQ(game->lucky_timer, c.lucky ? 8 : 0);
+        EXPECT_EQ(game->LuckyTimer(), c.lucky ? 8 : 0);
         random.next.clear();
     }
 }
 
 TEST_F(Luck, BelowTenTimesTheBetEverySpinIsLuckyWithoutTheDraw) {
     for (int bet = 1; bet <= 3; ++bet) {
-        game->lucky_timer = 0;
+        velmora::SetMachine(*game, {.lucky_timer = 0});
         random.asked.clear();
         EXPECT_EQ(Draw(10 * bet - 1, bet), 65);
         EXPECT_EQ(random.asked.front(), (std::pair<int, int>{7, 11}));
-        game->lucky_timer = 0;
+        velmora::SetMachine(*game, {.lucky_timer = 0});
         random.asked.clear();
         random.next = {999};
         EXPECT_EQ(Draw(10 * bet, bet), 35);
@@ -48,7 +47,7 @@ TEST_F(Luck, BelowTenTimesTheBetEverySpinIsLuckyWithoutTheDraw) {
 
 TEST_F(Luck, StreaksLastSevenToElevenSpins) {
     for (int length = 7; length <= 11; ++length) {
-        game->lucky_timer = 0;
+        velmora::SetMachine(*game, {.lucky_timer = 0});
         random.next = {0, length};  // start a streak at once
         int lucky = 0;
         while (Draw(100000) == 65) {
@@ -72,7 +71,7 @@ TEST_F(Luck, OutsideTheChanceAReelNeverStopsOnTheDiamondOrItsBlanks) {
             EXPECT_TRUE(random.asked[i + 1] == (std::pair<int, int>{0, 29}) ||
                         random.asked[i + 1] == (std::pair<int, int>{2, 28}));
         }
-        for (int idx : game->reel_index)
+        for (int idx : game->ReelIndex())
             seenEdge += (idx == 0 || idx == 1 || idx == 29);
     }
     // 3 reels x 20000 spins x (chance ~0.35) x 3/30 gives about 2100 edge stops.
@@ -80,13 +79,13 @@ TEST_F(Luck, OutsideTheChanceAReelNeverStopsOnTheDiamondOrItsBlanks) {
     EXPECT_LT(seenEdge, 2800);
 
     // r = 35 is not below the chance 35: the strip without its ends.
-    game->lucky_timer = 0;
+    velmora::SetMachine(*game, {.lucky_timer = 0});
     random.next = {999, 35, 2, 35, 28, 35, 14};
     Draw(100000);
     EXPECT_EQ(random.asked[random.asked.size() - 6], (std::pair<int, int>{0, 99}));
     EXPECT_EQ(random.asked[random.asked.size() - 5], (std::pair<int, int>{2, 28}));
-    EXPECT_EQ(game->reel_index, (std::array<int32_t, 3>{2, 28, 14}));
-    EXPECT_EQ(game->reel_item, (std::array<int32_t, 3>{6, 5, 4}));  // reel[i][reel_index[i]]
+    EXPECT_EQ(game->ReelIndex(), (std::array<int32_t, 3>{2, 28, 14}));
+    EXPECT_EQ(game->ReelItem(), (std::array<int32_t, 3>{6, 5, 4}));  // reel[i][reel_index[i]]
 }
 
 TEST_F(Luck, ReelStopsPassChiSquareAtNinetyNinePercent) {
@@ -96,7 +95,7 @@ TEST_F(Luck, ReelStopsPassChiSquareAtNinetyNinePercent) {
         if (Draw(100000) != 35) continue;  // streak spins follow another distribution
         ++spins;
         for (int i = 0; i < 3; ++i)
-            counts[i][game->reel_index[i]]++;
+            counts[i][game->ReelIndex()[i]]++;
     }
     // At chance 35 a stop is drawn from the whole strip with 0.35, else from 2..28.
     for (int i = 0; i < 3; ++i) {
@@ -111,10 +110,10 @@ TEST_F(Luck, ReelStopsPassChiSquareAtNinetyNinePercent) {
 }
 
 TEST_F(Luck, ASpinWithinAStreakDrawsNoNewStreak) {
-    game->lucky_timer = 3;
+    velmora::SetMachine(*game, {.lucky_timer = 3});
     random.asked.clear();
     EXPECT_EQ(Draw(100000), 65);
-    EXPECT_EQ(game->lucky_timer, 2);
+    EXPECT_EQ(game->LuckyTimer(), 2);
     // Only the three reels' draws: no streak chance, no streak length.
     ASSERT_EQ(random.asked.size(), 6u);
     for (size_t i = 0; i < 6; i += 2)

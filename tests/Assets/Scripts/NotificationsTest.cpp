@@ -132,7 +132,7 @@ const Case kCases[] = {
     {"with the hourly bonus available no 101 is sent and an earlier one stays", "UTC",
      "2026-06-01T08:00:00.0000000Z",
      [](NotificationsGame& t) {
-         t.game->isHourly = true;
+         velmora::SetBonuses(*t.game, {.isHourly = true});
          t.Put(101, NotificationStatus::Scheduled, At(2026, 6, 1, 8, 5));
      },
      SendAll,
@@ -144,7 +144,10 @@ const Case kCases[] = {
      }},
     {"an hourly notice for a bonus an hour away is 3599 or 3600 s off, in local time",
      "Asia/Kolkata", "2026-06-01T08:00:00.0000000Z",
-     [](NotificationsGame& t) { t.game->hourly = t.clock.Now() + std::chrono::hours(1); }, SendAll,
+     [](NotificationsGame& t) {
+         velmora::SetBonuses(*t.game, {.hourly = t.clock.Now() + std::chrono::hours(1)});
+     },
+     SendAll,
      [](NotificationsGame& t) {
          auto off = engine::ToUtc(t.Fire(101)) - t.clock.Now();
          auto s = std::chrono::duration_cast<std::chrono::seconds>(off).count();
@@ -181,8 +184,9 @@ const Case kCases[] = {
      [](NotificationsGame& t) {
          t.game->SendNotification(203, int64_t(0), "t", "b");
          t.game->SendNotification(203, int64_t(-5), "t", "b");
-         t.game->isHourly = false;
-         t.game->hourly = t.clock.Now() - std::chrono::seconds(30);  // passed, flag still false
+         // Passed, the flag still false.
+         velmora::SetBonuses(
+             *t.game, {.hourly = t.clock.Now() - std::chrono::seconds(30), .isHourly = false});
          t.game->SendNotification(101, int64_t(-30), "t", "b");
      },
      [](NotificationsGame& t) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Assets/Scripts/Game.h"
+#include "GameSetup.h"
 
 using velmora::Game;
 
@@ -43,9 +44,9 @@ TEST(Paytable, EveryRowAtEveryBet) {
             int expected = r.type == 1 ? (bet == 1 ? 1000 : bet == 2 ? 2500 : 5000) : r.pay * bet;
             SCOPED_TRACE(testing::Message()
                          << r.line[0] << r.line[1] << r.line[2] << " bet " << bet);
-            EXPECT_EQ(game.win, expected);
-            EXPECT_EQ(game.win_type, r.type);
-            EXPECT_EQ(game.reel_win, r.flash);
+            EXPECT_EQ(game.Win(), expected);
+            EXPECT_EQ(game.WinType(), r.type);
+            EXPECT_EQ(game.ReelWin(), r.flash);
         }
 }
 
@@ -55,11 +56,11 @@ TEST(Paytable, OneDiamondRowsDoNotDependOnWhereTheDiamondStands) {
     for (int a : symbols)
         for (int b : symbols) {
             game.GetWin({D, a, b}, 1);
-            int pay = game.win, type = game.win_type;
+            int pay = game.Win(), type = game.WinType();
             for (auto line : {std::array<int32_t, 3>{a, D, b}, std::array<int32_t, 3>{a, b, D}}) {
                 game.GetWin(line, 1);
-                EXPECT_EQ(game.win, pay);
-                EXPECT_EQ(game.win_type, type);
+                EXPECT_EQ(game.Win(), pay);
+                EXPECT_EQ(game.WinType(), type);
             }
         }
 }
@@ -68,11 +69,11 @@ TEST(Paytable, HelperFormsReturnPerCreditPays) {
     Game game;
     const int twoDiamond[] = {0, 0, 720, 360, 225, 90, 90};
     for (int a = 0; a <= 6; ++a) {
-        game.win_type = 0;
+        velmora::SetMachine(game, {.win_type = 0});
         EXPECT_EQ(game.GetWin(a, 0), a == D ? 0 : twoDiamond[a]);
-        EXPECT_EQ(game.win_type, a >= 2 ? a : 0);
+        EXPECT_EQ(game.WinType(), a >= 2 ? a : 0);
     }
-    game.reel_win = {1, 1, 1};
+    velmora::SetMachine(game, {.reel_win = velmora::Game::Reels{1, 1, 1}});
     EXPECT_EQ(game.GetWin(S7, CH, {0, 2}), 6);
-    EXPECT_EQ(game.reel_win, (std::array<int32_t, 3>{0, 1, 1}));  // the seven's reel is cleared
+    EXPECT_EQ(game.ReelWin(), (std::array<int32_t, 3>{0, 1, 1}));  // the seven's reel is cleared
 }

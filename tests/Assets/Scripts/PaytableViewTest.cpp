@@ -28,7 +28,7 @@ struct PaytableView : GameFixture {
     }
     std::vector<std::string> PopupTexts() {
         std::vector<std::string> out;
-        if (ViewNode* v = game->paytableView.Get()) Texts(v, out);
+        if (ViewNode* v = game->paytableView().View()) Texts(v, out);
         return out;
     }
     void Click(ViewNode* n) { n->GetComponent<engine::ButtonView>()->Click(); }
@@ -44,14 +44,14 @@ struct PaytableView : GameFixture {
 TEST_F(PaytableView, SpeakerSwitchStoresIsSoundAndStartsMutedWhenStoredFalse) {
     prefs.Write("isSound", "False");
     StartGame();
-    ViewNode* speaker = game->soundButton.Get();
+    ViewNode* speaker = game->SoundButton();
     ASSERT_NE(speaker, nullptr);
     auto sprite = [&] { return speaker->GetComponent<engine::ImageView>()->sprite->path; };
-    EXPECT_FALSE(game->isSound);
+    EXPECT_FALSE(game->IsSound());
     EXPECT_EQ(sprite(), "Images/bt_sound_off");
     game->StartSpin();
     EXPECT_TRUE(audio.played.empty()) << "a muted game starts no clip, not even the reel loop";
-    StepUntil([&] { return !game->isSpinning; });
+    StepUntil([&] { return !game->IsSpinning(); });
 
     struct Press {
         bool sound;
@@ -62,7 +62,7 @@ TEST_F(PaytableView, SpeakerSwitchStoresIsSoundAndStartsMutedWhenStoredFalse) {
         Step();
         audio.played.clear();
         Click(speaker);
-        EXPECT_EQ(game->isSound, p.sound);
+        EXPECT_EQ(game->IsSound(), p.sound);
         EXPECT_EQ(prefs.Read("isSound"), p.stored);
         EXPECT_EQ(sprite(), p.sprite);
         EXPECT_EQ(std::count(audio.played.begin(), audio.played.end(), "shot:Sounds/button"),
@@ -74,7 +74,7 @@ TEST_F(PaytableView, SpeakerSwitchStoresIsSoundAndStartsMutedWhenStoredFalse) {
 TEST_F(PaytableView, MarqueeOpensThePaysOfTheMachinesOwnTableWithItsReturn) {
     StartGame();
     ASSERT_TRUE(PopupTexts().empty());
-    ViewNode* marquee = game->marquee.Get();
+    ViewNode* marquee = game->Marquee();
     ASSERT_NE(marquee, nullptr);
     engine::Vec2 at = engine::FrameLoop::WorldCentre(*marquee);
     ASSERT_EQ(loop.HitTest(at), marquee) << "something lies on the marquee";
@@ -112,10 +112,10 @@ void ExpectLastSpinsPage(PaytableView& t, const char* stored, std::vector<int64_
     t.prefs.Write("LastSpins", stored);
     t.prefs.Write("Credit", "777");
     t.StartGame();
-    EXPECT_EQ(t.game->_credit, 777) << "damage in the recall loses nothing else";
-    ASSERT_EQ(t.game->lastSpins.size(), wins.size());
+    EXPECT_EQ(t.game->Credit(), 777) << "damage in the recall loses nothing else";
+    ASSERT_EQ(t.game->LastSpins().size(), wins.size());
     for (size_t k = 0; k < wins.size(); ++k)
-        EXPECT_EQ(t.game->lastSpins[k].win, wins[k]);
+        EXPECT_EQ(t.game->LastSpins()[k].win, wins[k]);
     t.game->ShowPaytable(true);
     t.Step();
     std::vector<std::string> texts = t.PopupTexts();
@@ -141,16 +141,16 @@ TEST_F(PaytableView, PopupLiesBetweenTheBannerAndTheTopOfTheSafeArea) {
     StartGame();
     for (float banner : {100.0f, 168.0f, 300.0f}) {
         SCOPED_TRACE(banner);
-        game->BANNER_HEIGHT = banner;
+        velmora::SetScreen(*game, {.BANNER_HEIGHT = banner});
         game->ShowPaytable(false);
         Step();
-        ViewNode* panel = game->paytableView.Get()->FindChild("Popup");
+        ViewNode* panel = game->paytableView().View()->FindChild("Popup");
         ASSERT_NE(panel, nullptr);
         float y = engine::FrameLoop::WorldCentre(*panel).y;
         float half = panel->size.y * panel->localScale.y / 2;
-        float bottom = game->SAFE_POSITION.y - game->SAFE_SIZE.y / 2;
+        float bottom = game->SafePosition().y - game->SafeSize().y / 2;
         EXPECT_GE(y - half, bottom + banner);
-        EXPECT_LE(y + half, game->SAFE_POSITION.y + game->SAFE_SIZE.y / 2);
+        EXPECT_LE(y + half, game->SafePosition().y + game->SafeSize().y / 2);
         EXPECT_GT(panel->localScale.y, 0.6f);
     }
 }

@@ -24,12 +24,12 @@ struct ReducedMotion : GameFixture {
         StartGame();
         random.next = {999, 99, 10, 99, 8, 99, 4, 0, 10, 2, 2, 20};
         game->StartSpin();
-        StepUntil([&] { return game->reel_status == std::array<int32_t, 3>{0, 0, 0}; });
+        StepUntil([&] { return game->ReelStatus() == std::array<int32_t, 3>{0, 0, 0}; });
         Result r;
         size_t base = canvas->ChildCount();
-        velmora::Item* cell = game->_reels[0]->items[1];
+        velmora::Item* cell = game->ReelViews()[0]->items[1];
         for (int f = 0; f < 400; ++f) {
-            if (game->isSpinning) ++r.frames;
+            if (game->IsSpinning()) ++r.frames;
             if (canvas->ChildCount() == base) ++r.celebration;  // the image is the last child
             if (cell->isRunningEffect && cell->timerEffect > 0) {
                 r.minScale = std::min(r.minScale, cell->node()->localScale.x);
@@ -41,7 +41,7 @@ struct ReducedMotion : GameFixture {
             }
             Step();
         }
-        r.credit = game->_credit;
+        r.credit = game->Credit();
         return r;
     }
 };
@@ -57,8 +57,8 @@ TEST_F(ReducedMotion, StoredSettingHoldsTheHighlightAndShortensTheCelebration) {
     EXPECT_FLOAT_EQ(r.minGlow, velmora::Item::STEADY_GLOW);
     EXPECT_FLOAT_EQ(r.maxGlow, velmora::Item::STEADY_GLOW);
     EXPECT_NEAR(r.celebration, 90, 2) << "1.5 s instead of 3.6 s";
-    EXPECT_TRUE(game->freeCredit->GetComponent<velmora::Blink>()->steady);
-    EXPECT_TRUE(game->_reelCoverEffect[0]->steady);
+    EXPECT_TRUE(game->FreeCreditButton()->GetComponent<velmora::Blink>()->steady);
+    EXPECT_TRUE(game->ReelCovers()[0]->steady);
 }
 
 TEST_F(ReducedMotion, FullMotionPulsesAndKeepsTheSameCountUp) {
@@ -79,20 +79,19 @@ TEST_F(ReducedMotion, TheCountUpTakesAsLongEitherWay) {
         engine::FrameLoop other;
         // A fresh game on its own loop and store, so the two runs start alike.
         auto g = std::make_unique<velmora::Game>(platform);
-        g->isReducedMotion = reduced == 1;
         engine::ViewNode* c = other.AddRoot(engine::ViewNode::Make("_canvas"));
-        g->_canvas = c;
+        velmora::WireScene(*g, {.canvas = c, .reducedMotion = reduced == 1});
         velmora::Game* game2 = other.AddRoot(engine::ViewNode::Make("Game"))->Attach(std::move(g));
         other.Step(1 / 60.f);
         random.next = {999, 99, 10, 99, 8, 99, 4, 0, 10, 2, 2, 20};
         game2->StartSpin();
         int n = 0;
-        while (game2->isSpinning && n < 2000) {
+        while (game2->IsSpinning() && n < 2000) {
             other.Step(1 / 60.f);
             ++n;
         }
         frames[reduced] = n;
-        EXPECT_EQ(game2->_credit, 379);
+        EXPECT_EQ(game2->Credit(), 379);
     }
     EXPECT_EQ(frames[0], frames[1]);
 }

@@ -12,7 +12,7 @@ struct ReelOrder : GameFixture {
     void SetUp() override {
         StartGame(true);
         for (int i = 0; i < 3; ++i)
-            game->_reels[i]->onStopped = [this, i](int index) {
+            game->ReelViews()[i]->onStopped = [this, i](int index) {
                 order.push_back(i);
                 game->OnReelStopped(index);
             };
@@ -26,8 +26,8 @@ TEST_F(ReelOrder, NoReelRestsBeforeItsLeftNeighbourInTenThousandSpins) {
     engine::Random::SetShared(&seeded);
     int outOfOrder = 0;
     for (int spin = 0; spin < 10000; ++spin) {
-        game->_credit = 1000000;
-        game->isSpinning = false;  // no need to wait for a win's count-up
+        // no need to wait for a win's count-up
+        velmora::SetMachine(*game, {.credit = 1000000, .isSpinning = false});
         order.clear();
         game->StartSpin();
         for (int f = 0; f < 600 && order.size() < 3; ++f)
@@ -35,7 +35,8 @@ TEST_F(ReelOrder, NoReelRestsBeforeItsLeftNeighbourInTenThousandSpins) {
         ASSERT_EQ(order.size(), 3u) << "spin " << spin;
         if (order != std::vector<int>{0, 1, 2}) ++outOfOrder;
         for (int r = 0; r < 3; ++r)
-            ASSERT_EQ(game->_reels[r]->items[1]->Index(), game->reel_index[r]) << "spin " << spin;
+            ASSERT_EQ(game->ReelViews()[r]->items[1]->Index(), game->ReelIndex()[r])
+                << "spin " << spin;
     }
     EXPECT_EQ(outOfOrder, 0);
 }

@@ -29,7 +29,7 @@ struct Spin : GameFixture {
     void SetUp() override {
         StartGame(true);
         for (int i = 0; i < 3; ++i) {
-            velmora::Reel* r = game->_reels[i];
+            velmora::Reel* r = game->ReelViews()[i];
             r->onBroke = [this, i](int gap, int index) {
                 broke[i].push_back({frame, gap});
                 game->OnReelBroke(gap, index);
@@ -59,7 +59,7 @@ struct Spin : GameFixture {
             ++frame;
             Step();
             for (int r = 0; r < 3; ++r)
-                if (started[r] < 0 && game->_reels[r]->isSpinning) started[r] = frame;
+                if (started[r] < 0 && game->ReelViews()[r]->isSpinning) started[r] = frame;
         }
     }
     int Shots(const std::string& clip) const {
@@ -97,9 +97,9 @@ TEST_F(Spin, StopCommandsFollowEachOtherByTheGapPlusTwoToFourSteps) {
             EXPECT_EQ(broke[0][0].frame - t0, StepsToFrames(first));
             EXPECT_EQ(broke[1][0].frame - broke[0][0].frame, StepsToFrames(broke[0][0].gap + a));
             EXPECT_EQ(broke[2][0].frame - broke[1][0].frame, StepsToFrames(broke[1][0].gap + a));
-            EXPECT_FALSE(game->isSpinning);
+            EXPECT_FALSE(game->IsSpinning());
             for (int i = 0; i < 3; ++i)
-                EXPECT_EQ(game->_reels[i]->items[1]->Index(), kBlank);
+                EXPECT_EQ(game->ReelViews()[i]->items[1]->Index(), kBlank);
         }
 }
 
@@ -128,56 +128,55 @@ TEST_F(Spin, LosingSpinEndsInTheFrameTheLastReelStops) {
     long endFrame = -1;
     for (int i = 0; i < 400 && endFrame < 0; ++i) {
         Run(1);
-        if (!game->isSpinning) endFrame = frame;
+        if (!game->IsSpinning()) endFrame = frame;
     }
     EXPECT_EQ(endFrame, stopped[2]);
     EXPECT_EQ(Shots("stop"), 3);
     EXPECT_EQ(Shots("win"), 0);
     EXPECT_EQ(audio.played.back(), "stop");  // the reel loop ends with the spin
     game->OnBetOne();
-    EXPECT_EQ(game->bet, 2);
+    EXPECT_EQ(game->Bet(), 2);
 }
 
 TEST_F(Spin, WinningSpinHoldsTheControlsUntilTheCountUpEnds) {
     StartStops(kSingle0, kSingle1, kSingle2, 10, 2, 2);
     int stopFrames = StepUntil([&] {
-        return game->_reels[2]->stop_at < 0 && !game->_reels[2]->isSpinning &&
-               game->reel_status[2] == 0;
+        return game->ReelViews()[2]->stop_at < 0 && !game->ReelViews()[2]->isSpinning &&
+               game->ReelStatus()[2] == 0;
     });
     ASSERT_GT(stopFrames, 0);
-    EXPECT_EQ(game->win, 10);
+    EXPECT_EQ(game->Win(), 10);
     EXPECT_EQ(Shots("win"), 1);
-    EXPECT_TRUE(game->isSpinning);
+    EXPECT_TRUE(game->IsSpinning());
     int shotsBefore = Shots("button");
     game->OnBetOne();
     game->OnMaxBet();
     game->StartSpin();
-    EXPECT_EQ(game->bet, 1);
+    EXPECT_EQ(game->Bet(), 1);
     EXPECT_EQ(Shots("button"), shotsBefore);  // refused without a sound
 
     // 10 credits count up in ten steps, one every sixth frame.
-    int frames = StepUntil([&] { return !game->isSpinning; });
+    int frames = StepUntil([&] { return !game->IsSpinning(); });
     EXPECT_GE(frames, 55);
     EXPECT_LE(frames, 60);
-    EXPECT_EQ(game->creditNumber->_current, 309);
+    EXPECT_EQ(game->CreditNumber()->_current, 309);
     EXPECT_EQ(Shots("credit"), 10);
-    for (auto* r : game->_reels)
+    for (auto* r : game->ReelViews())
         EXPECT_TRUE(r->items[1]->isStopRequested);
 }
 
 TEST_F(Spin, MaxBetBetsWhatIsLeftAndNothingWithoutCredits) {
-    game->_credit = 2;
+    velmora::SetMachine(*game, {.credit = 2});
     game->OnMaxBet();
-    EXPECT_EQ(game->bet, 2);
-    EXPECT_TRUE(game->isSpinning);
-    EXPECT_EQ(game->_credit, 0);
-    EXPECT_EQ(game->betNumber->text, "2");
+    EXPECT_EQ(game->Bet(), 2);
+    EXPECT_TRUE(game->IsSpinning());
+    EXPECT_EQ(game->Credit(), 0);
+    EXPECT_EQ(game->BetNumber()->text, "2");
 
-    game->isSpinning = false;
-    game->_credit = 0;
+    velmora::SetMachine(*game, {.credit = 0, .isSpinning = false});
     audio.played.clear();
     game->OnMaxBet();
-    EXPECT_FALSE(game->isSpinning);
+    EXPECT_FALSE(game->IsSpinning());
     EXPECT_TRUE(audio.played.empty());
 }
 
@@ -195,11 +194,11 @@ TEST_F(Spin, CoversGlowFromTenTimesTheBet) {
     for (auto& c : cases) {
         random.next = c.draws;
         game->StartSpin();
-        StepUntil([&] { return game->reel_status == std::array<int32_t, 3>{0, 0, 0}; });
-        EXPECT_EQ(game->win, c.win);
-        for (auto* cover : game->_reelCoverEffect)
+        StepUntil([&] { return game->ReelStatus() == std::array<int32_t, 3>{0, 0, 0}; });
+        EXPECT_EQ(game->Win(), c.win);
+        for (auto* cover : game->ReelCovers())
             EXPECT_EQ(cover->isRunningEffect, c.glow);
-        StepUntil([&] { return !game->isSpinning; });
+        StepUntil([&] { return !game->IsSpinning(); });
         Step(200);
     }
 }
@@ -218,25 +217,26 @@ TEST_F(Spin, CelebrationOnlyForTheTopFiveWinTypes) {
         size_t before = canvas->ChildCount();
         random.next = c.draws;
         game->StartSpin();
-        StepUntil([&] { return game->reel_status == std::array<int32_t, 3>{0, 0, 0}; });
-        EXPECT_EQ(game->win_type, c.type);
+        StepUntil([&] { return game->ReelStatus() == std::array<int32_t, 3>{0, 0, 0}; });
+        EXPECT_EQ(game->WinType(), c.type);
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(game->_reels[i]->items[1]->isRunningEffect, game->reel_win[i] == 1) << i;
+            EXPECT_EQ(game->ReelViews()[i]->items[1]->isRunningEffect, game->ReelWin()[i] == 1)
+                << i;
         EXPECT_EQ(canvas->ChildCount(), before + (c.celebrates ? 1 : 0));
-        EXPECT_EQ(game->isRunEffect, c.celebrates);
+        EXPECT_EQ(game->IsRunEffect(), c.celebrates);
         Step(int(3.6 * 60) + 1);  // the celebration lasts 3.6 s
         EXPECT_EQ(canvas->ChildCount(), before);
-        EXPECT_FALSE(game->isRunEffect);
-        StepUntil([&] { return !game->isSpinning; });
+        EXPECT_FALSE(game->IsRunEffect());
+        StepUntil([&] { return !game->IsSpinning(); });
     }
 }
 
 TEST_F(Spin, SoundOffNeverStartsTheReelLoop) {
-    game->isSound = false;
+    velmora::SetMachine(*game, {.isSound = false});
     StartStops(kBlank, kBlank, kBlank, 10, 2, 2);
     Run(300);
     EXPECT_TRUE(audio.played.empty());
-    EXPECT_FALSE(game->isSpinning);
+    EXPECT_FALSE(game->IsSpinning());
 }
 
 TEST_F(Spin, ASeedReplaysTheSameSession) {
@@ -246,15 +246,15 @@ TEST_F(Spin, ASeedReplaysTheSameSession) {
         RecordingStore store;
         engine::FrameLoop loop;
         auto g = std::make_unique<velmora::Game>(velmora::GamePlatform{&store});
-        g->_canvas = loop.AddRoot(engine::ViewNode::Make("_canvas"));
+        velmora::WireScene(*g, {.canvas = loop.AddRoot(engine::ViewNode::Make("_canvas"))});
         velmora::Game* game = loop.AddRoot(engine::ViewNode::Make("Game"))->Attach(std::move(g));
         loop.Step(1 / 60.f);
         std::string trace;
         for (int spin = 0; spin < 5; ++spin) {
             game->StartSpin();
-            for (int f = 0; f < 900 && game->isSpinning; ++f)
+            for (int f = 0; f < 900 && game->IsSpinning(); ++f)
                 loop.Step(1 / 60.f);
-            trace += *store.Read("Reel") + ";" + std::to_string(game->_credit) + " ";
+            trace += *store.Read("Reel") + ";" + std::to_string(game->Credit()) + " ";
         }
         engine::Random::SetShared(nullptr);
         return trace;
@@ -272,53 +272,48 @@ TEST_F(Spin, StartSpinRefusesSilentlyWhenItsGuardFails) {
     for (auto c : cases) {
         SCOPED_TRACE(testing::Message() << "credit " << c.credit << " bet " << c.bet
                                         << (c.spinning ? " spinning" : ""));
-        game->_credit = c.credit;
-        game->bet = c.bet;
-        game->isSpinning = c.spinning;
-        int plays = game->play_count;
+        velmora::SetMachine(*game, {.credit = c.credit, .bet = c.bet, .isSpinning = c.spinning});
+        int plays = game->PlayCount();
         audio.played.clear();
         random.asked.clear();
         game->StartSpin();
-        EXPECT_EQ(game->_credit, c.credit);
-        EXPECT_EQ(game->play_count, plays);
-        EXPECT_EQ(game->isSpinning, c.spinning);
+        EXPECT_EQ(game->Credit(), c.credit);
+        EXPECT_EQ(game->PlayCount(), plays);
+        EXPECT_EQ(game->IsSpinning(), c.spinning);
         EXPECT_TRUE(audio.played.empty());
         EXPECT_TRUE(random.asked.empty());
     }
 }
 
 TEST_F(Spin, CreditEqualToTheBetSpinsDownToZeroShownAtOnce) {
-    game->_credit = 3;
-    game->bet = 3;
-    game->win = 40;
-    game->winNumber->text = "40";
-    int plays = game->play_count;
+    velmora::SetMachine(*game, {.credit = 3, .bet = 3, .win = 40});
+    game->WinNumber()->text = "40";
+    int plays = game->PlayCount();
     // Below ten times the bet: a streak of 9 without the one-in-a-thousand draw.
     random.next = {9, 99, kBlank, 99, kBlank, 99, kBlank, 0, 10, 2, 2};
     game->StartSpin();
-    EXPECT_TRUE(game->isSpinning);
-    EXPECT_EQ(game->_credit, 0);
-    EXPECT_EQ(game->play_count, plays + 1);
-    EXPECT_EQ(game->win, 0);
-    EXPECT_EQ(game->creditNumber->_current, 0);  // set, not counted down
-    EXPECT_EQ(game->winNumber->text, "0");
-    EXPECT_EQ(game->lucky_timer, 8);
+    EXPECT_TRUE(game->IsSpinning());
+    EXPECT_EQ(game->Credit(), 0);
+    EXPECT_EQ(game->PlayCount(), plays + 1);
+    EXPECT_EQ(game->Win(), 0);
+    EXPECT_EQ(game->CreditNumber()->_current, 0);  // set, not counted down
+    EXPECT_EQ(game->WinNumber()->text, "0");
+    EXPECT_EQ(game->LuckyTimer(), 8);
 }
 
 TEST_F(Spin, BetOneCyclesOneToThreeWhateverTheCredits) {
-    game->_credit = 1;
-    game->bet = 1;
+    velmora::SetMachine(*game, {.credit = 1, .bet = 1});
     for (int expected : {2, 3, 1, 2}) {
         Step();  // one press a frame: a clip is not stacked on itself within a frame
         audio.played.clear();
         game->OnBetOne();
-        EXPECT_EQ(game->bet, expected);
-        EXPECT_EQ(game->betNumber->text, std::to_string(expected));
+        EXPECT_EQ(game->Bet(), expected);
+        EXPECT_EQ(game->BetNumber()->text, std::to_string(expected));
         EXPECT_EQ(audio.played, (std::vector<std::string>{"shot:Sounds/button"}));
     }
     audio.played.clear();
     game->StartSpin();  // a bet above the credits
-    EXPECT_FALSE(game->isSpinning);
+    EXPECT_FALSE(game->IsSpinning());
     EXPECT_TRUE(audio.played.empty());
 }
 
@@ -335,7 +330,7 @@ TEST_F(Spin, PlaySoundMixesAtOnceOrPlaysTheLatestDelayedClip) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.sound << " " << c.firstDelay << " " << c.secondDelay);
-        game->isSound = c.sound;
+        velmora::SetMachine(*game, {.isSound = c.sound});
         audio.played.clear();
         game->PlaySound(game->winSound, c.firstDelay);
         game->PlaySound(game->stopSound, c.secondDelay);
@@ -364,7 +359,7 @@ TEST_F(Spin, CelebrationShowsItsImageFromScaleZeroForThreePointSixSeconds) {
         ASSERT_NE(image->sprite, nullptr);
         EXPECT_EQ(image->sprite->path, c.image);
         EXPECT_EQ(text->localScale.x, 0);
-        EXPECT_TRUE(game->isRunEffect);
+        EXPECT_TRUE(game->IsRunEffect());
         Step(80);  // the popup is over: full size until the shrink at 1.5 s
         EXPECT_NEAR(text->localScale.x, 1, 1e-3);
         Step(50);  // 2.17 s: shrunk over 0.5 s
@@ -372,10 +367,10 @@ TEST_F(Spin, CelebrationShowsItsImageFromScaleZeroForThreePointSixSeconds) {
         EXPECT_EQ(canvas->ChildCount(), before + 1);
         Step(80);  // 3.5 s
         EXPECT_EQ(canvas->ChildCount(), before + 1);
-        EXPECT_TRUE(game->isRunEffect);
+        EXPECT_TRUE(game->IsRunEffect());
         Step(8);
         EXPECT_EQ(canvas->ChildCount(), before);
-        EXPECT_FALSE(game->isRunEffect);
+        EXPECT_FALSE(game->IsRunEffect());
     }
 }
 
@@ -385,7 +380,7 @@ TEST_F(Spin, StoresNothingUntilTheLastReelRestsThenTheFiveKeysOnce) {
     StartStops(kSingle0, kSingle1, kSingle2, 10, 2, 2);
     const std::array<int32_t, 3> rest{0, 0, 0};
     int frames = StepUntil([&] {
-        if (game->reel_status == rest) return true;
+        if (game->ReelStatus() == rest) return true;
         EXPECT_TRUE(prefs.writes.empty()) << "the bet alone is not stored";
         return false;
     });
@@ -393,7 +388,7 @@ TEST_F(Spin, StoresNothingUntilTheLastReelRestsThenTheFiveKeysOnce) {
     const std::vector<std::string> keys = {"Credit",    "WinAll", "Bet",
                                            "PlayCount", "Reel",   "LastSpins"};
     EXPECT_EQ(prefs.writes, keys);
-    StepUntil([&] { return !game->isSpinning; });
+    StepUntil([&] { return !game->IsSpinning(); });
     EXPECT_EQ(prefs.writes, keys);  // the count-up stores nothing more
     EXPECT_EQ(prefs.commits, 1);
     EXPECT_EQ(prefs.GetLong("Credit", 0), 309);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Assets/Scripts/Game.h"
+#include "tests/Assets/Scripts/GameSetup.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Resources.h"
 #include "platform/sdl/SdlAudioDevice.h"
@@ -88,12 +89,7 @@ TEST(AudioMix, LoudestMomentsStayBelowFullScaleAndMutedIsSilent) {
     velmora::MemoryPreferenceStore prefs;
     engine::FrameLoop loop;
     auto g = std::make_unique<velmora::Game>(velmora::GamePlatform{&prefs});
-    g->buttonSound = engine::Resources::LoadClip("Sounds/button");
-    g->stopSound = engine::Resources::LoadClip("Sounds/stop");
-    g->winSound = engine::Resources::LoadClip("Sounds/win");
-    g->creditSound = engine::Resources::LoadClip("Sounds/credit");
-    for (int i = 0; i < 4; ++i)
-        g->reelSound.push_back(engine::Resources::LoadClip("Sounds/reel_" + std::to_string(i)));
+    velmora::WireScene(*g, {.clips = true});
     velmora::Game* game = loop.AddRoot(engine::ViewNode::Make("Game"))->Attach(std::move(g));
     loop.Step(1 / 60.f);
 
@@ -117,7 +113,7 @@ TEST(AudioMix, LoudestMomentsStayBelowFullScaleAndMutedIsSilent) {
         SCOPED_TRACE(m.name);
         loop.Step(1 / 60.f);
         // Stopped before the window opens, so what the window hears starts with this moment.
-        game->reelSource->Stop();
+        game->ReelSource()->Stop();
         mix.Clear();
         m.play();
         int peak = mix.PeakOver(m.seconds, true);

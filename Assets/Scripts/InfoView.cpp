@@ -1,7 +1,10 @@
 // The info view: the settings button's popup with the game-services screens, the review and
 // more-games links, the version, and the privacy and notification settings when they apply.
+#include "InfoView.h"
+
 #include <memory>
 
+#include "Dialogs.h"
 #include "Game.h"
 #include "GoogleMobileAdsScript.h"
 #include "Utilities.h"
@@ -13,16 +16,9 @@ namespace velmora {
 
 using engine::ImageType;
 using engine::TextAnchor;
+using namespace colors;
 
 namespace {
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kBlack{0, 0, 0, 1};
-
-ViewNode* Place(ViewNode* parent, std::unique_ptr<ViewNode> node, Vec2 at) {
-    ViewNode* n = parent->AddChild(std::move(node));
-    n->localPosition = {at.x, at.y, 0};
-    return n;
-}
 
 ViewNode* Caption(ViewNode* popup, const char* name, const char* text, Color color, Vec2 at) {
     return Place(popup,
@@ -42,116 +38,116 @@ void ButtonLabel(ViewNode* button, const char* name, const char* text, int size,
 
 // What the handlers of one opening share.
 struct InfoRecord {
-    Game* game = nullptr;
     NodeRef view, popup;
     bool closing = false;
 };
 }  // namespace
 
-void Game::ShowInfo() {
-    if (isInfoView || !_canvas) return;
+void InfoView::ShowInfo() {
+    Game& g = game_;
+    if (isInfoView || !g._canvas) return;
     auto record = std::make_shared<InfoRecord>();
-    record->game = this;
-    Vec2 centre{SAFE_POSITION.x, SAFE_POSITION.y + BANNER_HEIGHT * 0.5f};
+    Vec2 centre = g.PopupCentre();
 
     // The dim layer takes every tap that misses the popup's buttons.
     ViewNode* view = Place(
-        _canvas, CreateImage("InfoView", "", WIN_SIZE, Color{0, 0, 0, 0.5f}, ImageType::Sliced),
+        g._canvas,
+        Game::CreateImage("InfoView", "", g.WinSize(), Color{0, 0, 0, 0.5f}, ImageType::Sliced),
         {0, 0});
     record->view = view;
     Place(view,
-          CreateLabel("Loading", COMMON_FONT, "Loading...", 45, kWhite, Vec2{400, 100},
-                      TextAnchor::MiddleCenter, 1),
+          Game::CreateLabel("Loading", Game::COMMON_FONT, "Loading...", 45, kWhite, Vec2{400, 100},
+                            TextAnchor::MiddleCenter, 1),
           centre);
     ViewNode* popup = Place(
-        view, CreateImage("Popup", "Images/popup_empty", {540, 800}, kWhite, ImageType::Sliced),
+        view,
+        Game::CreateImage("Popup", "Images/popup_empty", {540, 800}, kWhite, ImageType::Sliced),
         centre);
     record->popup = popup;
 
-    auto close = [record] {
-        Game& game = *record->game;
+    auto close = [this, record] {
         if (record->closing) return;
         record->closing = true;
-        game.PlaySound(game.buttonSound, 0);
+        game_.PlaySound(game_.buttonSound, 0);
         if (ViewNode* p = record->popup.Get()) p->Destroy();
         // The dim layer and its "Loading..." stay on screen while an ad runs.
-        game.ShowInterstitial([record] {
-            Game& g = *record->game;
+        game_.ShowInterstitial([this, record] {
             if (ViewNode* v = record->view.Get()) v->Destroy();
             int r = engine::Random::Shared().Range(0, 99);
-            g.ShowReviewAlert(r <= 4 && !g.isReview && g.play_count > 50);
-            g.isInfoView = false;
+            game_.dialogs().ShowReviewAlert(
+                game_.dialogs().WantsReviewOnClose(r, game_.PlayCount()));
+            isInfoView = false;
         });
     };
-    Place(popup, CreateButton("Close", "Images/bt_close", {0, 0}, close, "", ""), {263, 393});
+    Place(popup, Game::CreateButton("Close", "Images/bt_close", {0, 0}, close, "", ""), {263, 393});
 
-    Caption(popup, "Achievement", "Check your Achievements!", COLOR_IVORY, {0, 325});
-    ViewNode* achievements = Place(
-        popup,
-        CreateButton(
-            "AchievementButton", "Images/bt_blue", {0, 0}, [this] { OnAchievement(); }, "", ""),
-        {0, 260});
+    Caption(popup, "Achievement", "Check your Achievements!", kIvory, {0, 325});
+    ViewNode* achievements = Place(popup,
+                                   Game::CreateButton(
+                                       "AchievementButton", "Images/bt_blue", {0, 0},
+                                       [this] { game_.OnAchievement(); }, "", ""),
+                                   {0, 260});
     ButtonLabel(achievements, "", "Achievements", 35, {400, 100}, {0, 0});
 
-    Caption(popup, "Leaderboard", "Check your Total Wins and Rank!", COLOR_IVORY, {0, 165});
-    ViewNode* leaderboard = Place(
-        popup,
-        CreateButton(
-            "LeaderboardButton", "Images/bt_blue", {0, 0}, [this] { OnLeaderBoard(); }, "", ""),
-        {0, 100});
+    Caption(popup, "Leaderboard", "Check your Total Wins and Rank!", kIvory, {0, 165});
+    ViewNode* leaderboard = Place(popup,
+                                  Game::CreateButton(
+                                      "LeaderboardButton", "Images/bt_blue", {0, 0},
+                                      [this] { game_.OnLeaderBoard(); }, "", ""),
+                                  {0, 100});
     ButtonLabel(leaderboard, "", "Leaderboard", 35, {400, 100}, {0, 0});
 
-    Caption(popup, "Review", "Are your enjoying 'VELMORA'? Please rate 'VELMORA'!", COLOR_IVORY,
+    Caption(popup, "Review", "Are your enjoying 'VELMORA'? Please rate 'VELMORA'!", kIvory,
             {0, -15});
     for (float x : {100.f, 50.f, 0.f, -50.f, -100.f})
-        Place(popup, CreateImage("Star", "Images/star", {0, 0}, kWhite, ImageType::Sliced),
+        Place(popup, Game::CreateImage("Star", "Images/star", {0, 0}, kWhite, ImageType::Sliced),
               {x, -90});
-    ViewNode* review =
-        Place(popup,
-              CreateButton(
-                  "ReviewButton", "Images/bt_green", {0, 0}, [this] { OnReview(); }, "", ""),
-              {0, -160});
+    ViewNode* review = Place(popup,
+                             Game::CreateButton(
+                                 "ReviewButton", "Images/bt_green", {0, 0},
+                                 [this] { game_.dialogs().OnReview(); }, "", ""),
+                             {0, -160});
     ButtonLabel(review, "", "Write Review", 35, {400, 100}, {0, 0});
 
-    Caption(popup, "MoreGames", "Check another exciting games!", COLOR_IVORY, {0, -250});
+    Caption(popup, "MoreGames", "Check another exciting games!", kIvory, {0, -250});
     ViewNode* moreGames = Place(popup,
-                                CreateButton(
+                                Game::CreateButton(
                                     "MoreGamesButton", "Images/bt_green", {0, 0},
                                     [this] {
-                                        PlaySound(buttonSound, 0);
-                                        if (platform_.urlOpener)
-                                            platform_.urlOpener->Open(DEVELOPER_URL);
+                                        game_.PlaySound(game_.buttonSound, 0);
+                                        if (UrlOpener* opener = game_.Platform().urlOpener)
+                                            opener->Open(Game::DEVELOPER_URL);
                                     },
                                     "", ""),
                                 {0, -315});
     ButtonLabel(moreGames, "MoreGames Label", "More Games", 35, {400, 100}, {0, 0});
 
-    ViewNode* version =
-        Place(popup,
-              CreateLabel("Version", COMMON_FONT, std::string("Ver ") + PROJECT_VERSION, 25,
-                          Color{1, 1, 1, 0.75f}, Vec2{200, 50}, TextAnchor::MiddleRight, 1),
-              {150, -370});
+    ViewNode* version = Place(
+        popup,
+        Game::CreateLabel("Version", Game::COMMON_FONT, std::string("Ver ") + Game::PROJECT_VERSION,
+                          25, Color{1, 1, 1, 0.75f}, Vec2{200, 50}, TextAnchor::MiddleRight, 1),
+        {150, -370});
     version->AddComponent<engine::Outline>()->effectColor = Color{0, 0, 0, 0.5f};
 
     // The two small buttons are there only when they can do something.
-    if (_adMob && _adMob->IsConsentFormAvailable()) {
+    if (g._adMob && g._adMob->IsConsentFormAvailable()) {
         ViewNode* privacy = Place(popup,
-                                  CreateButton(
+                                  Game::CreateButton(
                                       "Privacy Options", "Images/bt_gray", {240, 50},
                                       [this] {
-                                          PlaySound(buttonSound, 0);
-                                          if (_adMob) _adMob->ShowPrivacyOptionsForm();
+                                          game_.PlaySound(game_.buttonSound, 0);
+                                          if (game_._adMob) game_._adMob->ShowPrivacyOptionsForm();
                                       },
                                       "", ""),
                                   {140, -435});
         ButtonLabel(privacy, "Privacy Options Label", "Privacy Options", 30, {240, 50}, {0, 3});
     }
-    if (!IsNotificationPermitted()) {
+    if (!g.IsNotificationPermitted()) {
         ViewNode* notifications = Place(popup,
-                                        CreateButton(
+                                        Game::CreateButton(
                                             "Notifications", "Images/bt_gray", {240, 50},
                                             [this] {
-                                                PlaySound(buttonSound, 0);
+                                                game_.PlaySound(game_.buttonSound, 0);
                                                 Utilities::OpenNotificationSettings();
                                             },
                                             "", ""),

@@ -1,6 +1,5 @@
-// The speaker switch, and the paytable popup that tapping the marquee opens: the pays read from
-// the machine's own table with the return and hit rate computed from it, and a page with the
-// last spins.
+#include "PaytableView.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -18,20 +17,12 @@ using engine::TextAnchor;
 using machine::Match;
 using machine::PayRow;
 
+using namespace colors;
+
 namespace {
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kYellow{1, 235 / 255.f, 4 / 255.f, 1};
-constexpr Color kBlack{0, 0, 0, 1};
-constexpr Color kIvory{1, 1, 0.75f, 1};
 constexpr Vec2 kPanel{600, 980};
 constexpr float kColumnX[] = {30, 130, 230};    // pays at bet 1, 2, 3
 constexpr float kCellX[] = {-240, -175, -110};  // the three payline symbols
-
-ViewNode* Place(ViewNode* parent, std::unique_ptr<ViewNode> node, Vec2 at) {
-    ViewNode* n = parent->AddChild(std::move(node));
-    n->localPosition = {at.x, at.y, 0};
-    return n;
-}
 
 ViewNode* Text(ViewNode* parent, const std::string& text, int size, Color color, Vec2 at, Vec2 box,
                TextAnchor align = TextAnchor::MiddleCenter) {
@@ -82,7 +73,7 @@ std::string UtcSecond(engine::UtcTime t) {
     return buf;
 }
 
-void AddPage(Game& game, ViewNode* panel) {
+void AddPage(ViewNode* panel) {
     Text(panel, "PAYTABLE", 44, kYellow, {0, 440}, {560, 60});
     Text(panel, "PAYLINE", 18, kWhite, {-175, 392}, {200, 30});
     for (int bet = 1; bet <= 3; ++bet)
@@ -104,9 +95,9 @@ void AddPage(Game& game, ViewNode* panel) {
     for (int bet = 1; bet <= 3; ++bet) {
         machine::ParRow par = machine::ComputePar(machine::CHANCE, bet);
         hit = par.hit;
-        Text(panel, Percent(par.rtp), 20, game.COLOR_IVORY, {kColumnX[bet - 1], y}, {100, 30});
+        Text(panel, Percent(par.rtp), 20, kIvory, {kColumnX[bet - 1], y}, {100, 30});
     }
-    Text(panel, "HIT RATE " + Percent(hit), 20, game.COLOR_IVORY, {0, y - 30}, {560, 30});
+    Text(panel, "HIT RATE " + Percent(hit), 20, kIvory, {0, y - 30}, {560, 30});
     Text(panel,
          "Triple diamonds stand in for every symbol; three of them pay the jackpot. Wins pay "
          "on the middle line only.",
@@ -115,8 +106,8 @@ void AddPage(Game& game, ViewNode* panel) {
 
 void AddHistoryPage(Game& game, ViewNode* panel) {
     Text(panel, "LAST SPINS", 44, kYellow, {0, 440}, {560, 60});
-    if (game.lastSpins.empty()) {
-        Text(panel, "No spins yet", 28, game.COLOR_IVORY, {0, 200}, {500, 60});
+    if (game.LastSpins().empty()) {
+        Text(panel, "No spins yet", 28, kIvory, {0, 200}, {500, 60});
         return;
     }
     Text(panel, "UTC TIME", 18, kWhite, {-200, 392}, {160, 30});
@@ -124,11 +115,11 @@ void AddHistoryPage(Game& game, ViewNode* panel) {
     Text(panel, "STOPS", 18, kWhite, {60, 392}, {200, 30});
     Text(panel, "WIN", 18, kWhite, {225, 392}, {80, 30});
     float y = 340;
-    for (const SpinRecord& r : game.lastSpins) {
-        Text(panel, UtcSecond(r.time), 18, game.COLOR_IVORY, {-200, y}, {170, 40});
+    for (const SpinRecord& r : game.LastSpins()) {
+        Text(panel, UtcSecond(r.time), 18, kIvory, {-200, y}, {170, 40});
         Text(panel, std::to_string(r.bet), 24, kYellow, {-90, y}, {60, 40});
         for (int i = 0; i < machine::REEL_COUNT; ++i)
-            Symbol(panel, game.reel[i][r.stops[i]], {float(-5 + 65 * i), y});
+            Symbol(panel, game.Strips()[i][r.stops[i]], {float(-5 + 65 * i), y});
         Text(panel, FormatN0(r.win), 24, kYellow, {225, y}, {90, 40});
         y -= 66;
     }
@@ -140,50 +131,38 @@ void AddButtonLabel(ViewNode* button, const std::string& text) {
 }
 }  // namespace
 
-void Game::OnSound() {
-    isSound = !isSound;
-    platform_.prefs->SetString("isSound", isSound ? "True" : "False");
-    if (!isSound) {
-        if (reelSource) reelSource->Stop();
-        if (audioSource) audioSource->Stop();
-    }
-    PlaySound(buttonSound, 0);
-    if (ViewNode* b = soundButton.Get())
-        if (auto* image = b->GetComponent<engine::ImageView>())
-            image->sprite =
-                engine::Resources::LoadSprite(isSound ? "Images/bt_sound" : "Images/bt_sound_off");
-}
-
-void Game::ShowPaytable(bool history) {
-    if (!_canvas) return;
-    if (ViewNode* old = paytableView.Get()) old->Destroy();
-    PlaySound(buttonSound, 0);
-    ViewNode* backdrop = _canvas->AddChild(
-        CreateImage("Paytable", "", WIN_SIZE, Color{0, 0, 0, 0.6f}, ImageType::Sliced));
-    paytableView = backdrop;
+void PaytableView::ShowPaytable(bool history) {
+    Game& g = game_;
+    if (!g._canvas) return;
+    if (ViewNode* old = view_.Get()) old->Destroy();
+    g.PlaySound(g.buttonSound, 0);
+    ViewNode* backdrop = g._canvas->AddChild(
+        Game::CreateImage("Paytable", "", g.WinSize(), Color{0, 0, 0, 0.6f}, ImageType::Sliced));
+    view_ = backdrop;
     // Centred in what the banner leaves of the safe area, and shrunk where that is lower than the
     // panel (a wide screen), so its buttons never lie under the banner.
-    ViewNode* panel = Place(
-        backdrop, CreateImage("Popup", "Images/popup_empty", kPanel, kWhite, ImageType::Sliced),
-        {SAFE_POSITION.x, SAFE_POSITION.y + BANNER_HEIGHT * 0.5f});
-    float fit = std::min(1.0f, (SAFE_SIZE.y - BANNER_HEIGHT - 16) / kPanel.y);
+    ViewNode* panel =
+        Place(backdrop,
+              Game::CreateImage("Popup", "Images/popup_empty", kPanel, kWhite, ImageType::Sliced),
+              g.PopupCentre());
+    float fit = std::min(1.0f, (g.SafeSize().y - g.BannerHeight() - 16) / kPanel.y);
     panel->localScale = {fit, fit, 1};
     if (history)
-        AddHistoryPage(*this, panel);
+        AddHistoryPage(g, panel);
     else
-        AddPage(*this, panel);
+        AddPage(panel);
     NodeRef view = backdrop;
     ViewNode* page = Place(panel,
-                           CreateButton(
+                           Game::CreateButton(
                                history ? "Pays" : "History", "Images/bt_blue_s", {260, 64},
                                [this, history] { ShowPaytable(!history); }, "", ""),
                            {0, -kPanel.y / 2 + 56});
     AddButtonLabel(page, history ? "PAYTABLE" : "LAST SPINS");
     Place(panel,
-          CreateButton(
+          Game::CreateButton(
               "Close", "Images/bt_close", {64, 64},
               [this, view] {
-                  PlaySound(buttonSound, 0);
+                  game_.PlaySound(game_.buttonSound, 0);
                   if (ViewNode* v = view.Get()) v->Destroy();
               },
               "", ""),

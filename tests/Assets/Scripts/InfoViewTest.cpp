@@ -87,13 +87,13 @@ TEST_F(InfoView, NodesInTheirOrderWithContentSizeAndPlace) {
     ViewNode* view = View();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view, canvas->Child(canvas->ChildCount() - 1));
-    EXPECT_EQ(view->size, game->WIN_SIZE);
+    EXPECT_EQ(view->size, game->WinSize());
     EXPECT_EQ(view->localPosition, (Vec3{0, 0, 0}));
     auto* dim = view->GetComponent<ImageView>();
     EXPECT_FALSE(dim->sprite);
     EXPECT_EQ(dim->color, (Color{0, 0, 0, 0.5f}));
     EXPECT_EQ(dim->type, ImageType::Sliced);
-    Vec3 centre{game->SAFE_POSITION.x, game->SAFE_POSITION.y + game->BANNER_HEIGHT * 0.5f, 0};
+    Vec3 centre{game->SafePosition().x, game->SafePosition().y + game->BannerHeight() * 0.5f, 0};
     ASSERT_EQ(view->ChildCount(), 2u);
     ViewNode* loading = view->Child(0);
     EXPECT_EQ(loading->Name(), "Loading");
@@ -211,7 +211,7 @@ TEST_F(InfoView, NodesInTheirOrderWithContentSizeAndPlace) {
     auto* outline = popup->FindChild("Version")->GetComponent<engine::Outline>();
     ASSERT_NE(outline, nullptr);
     EXPECT_EQ(outline->effectColor, (Color{0, 0, 0, 0.5f}));
-    EXPECT_TRUE(game->isInfoView);
+    EXPECT_TRUE(game->infoView().IsInfoView());
     EXPECT_TRUE(audio.played.empty());  // opening plays no sound
 }
 
@@ -274,7 +274,7 @@ TEST_F(InfoView, EveryButtonButCloseDoesItsWorkAndLeavesTheViewOpen) {
         EXPECT_EQ(opener.opened, c.links);
         EXPECT_EQ(calls, c.calls);
         EXPECT_NE(Popup(), nullptr);
-        EXPECT_TRUE(game->isInfoView);
+        EXPECT_TRUE(game->infoView().IsInfoView());
     }
 }
 
@@ -297,14 +297,14 @@ TEST_F(InfoView, OpensOnceFromTheSettingsButtonAndNotAgainWhileClosing) {
     EXPECT_EQ(Popup(), nullptr);
     ASSERT_EQ(View()->ChildCount(), 1u);
     EXPECT_EQ(View()->Child(0)->Name(), "Loading");
-    EXPECT_TRUE(game->isInfoView);
+    EXPECT_TRUE(game->infoView().IsInfoView());
     game->ShowInfo();
     Step();
     EXPECT_EQ(ViewCount(), 1);
     EXPECT_EQ(Popup(), nullptr);
 
     interstitial->OnAdFullScreenContentClosed();
-    EXPECT_FALSE(game->isInfoView);
+    EXPECT_FALSE(game->infoView().IsInfoView());
     Step();
     EXPECT_EQ(ViewCount(), 0);
     game->ShowInfo();
@@ -317,7 +317,7 @@ TEST_F(InfoView, WithNoAdReadyCloseRemovesTheWholeViewInTheSameCall) {
     Click("Close");
     // The continuation ran inside the call: its draw is made and the view is closed.
     EXPECT_EQ(random.asked, (std::vector<std::pair<int, int>>{{0, 99}}));
-    EXPECT_FALSE(game->isInfoView);
+    EXPECT_FALSE(game->infoView().IsInfoView());
     ReadyAd();
     Click("Close");  // a second tap before the frame ends does nothing more
     EXPECT_EQ(AdsShown(), 0);
@@ -338,8 +338,7 @@ TEST_F(InfoView, ReviewPromptAfterCloseOnlyOnTheDrawForAnEngagedPlayerWhoHasNotR
     for (auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.draw) + " " + std::to_string(c.playCount) +
                      (c.isReview ? " reviewed" : ""));
-        game->play_count = c.playCount;
-        game->isReview = c.isReview;
+        velmora::SetMachine(*game, {.play_count = c.playCount, .isReview = c.isReview});
         game->ShowInfo();
         random.next = {c.draw};
         random.asked.clear();
@@ -356,9 +355,9 @@ TEST_F(InfoView, TheDimLayerKeepsTapsFromTheGameBeneath) {
     game->ShowInfo();
     Step();
     ViewNode* spin = canvas->FindChild("GameView")->FindChild("Button Box")->Child(0);
-    int64_t credit = game->_credit;
+    int64_t credit = game->Credit();
     loop.Tap(engine::FrameLoop::WorldCentre(*spin));
     Step();
-    EXPECT_FALSE(game->isSpinning);
-    EXPECT_EQ(game->_credit, credit);
+    EXPECT_FALSE(game->IsSpinning());
+    EXPECT_EQ(game->Credit(), credit);
 }

@@ -111,7 +111,7 @@ class FreeCredits : public FakeServicesGame {
         return Find("Credit")->Child(0)->GetComponent<velmora::Number>();
     }
     velmora::Blink* FreeButtonBlink() const {
-        return game->freeCredit->GetComponent<velmora::Blink>();
+        return game->FreeCreditButton()->GetComponent<velmora::Blink>();
     }
     // The dialog on top: the latest "Confirm" node on the canvas.
     ViewNode* TopDialog() const {
@@ -137,13 +137,14 @@ TEST_F(FreeCredits, NodesInTheirOrderWithContentSizeColourAndPlace) {
     ViewNode* view = View();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view, canvas->Child(canvas->ChildCount() - 1));
-    EXPECT_EQ(view->size, game->WIN_SIZE);
+    EXPECT_EQ(view->size, game->WinSize());
     EXPECT_FALSE(view->GetComponent<ImageView>()->sprite);
     EXPECT_EQ(view->GetComponent<ImageView>()->color, (Color{0, 0, 0, 0.7f}));
     ASSERT_EQ(view->ChildCount(), 2u);
     EXPECT_EQ(view->Child(0)->Name(), "Loading");
-    EXPECT_EQ(view->Child(0)->localPosition,
-              (Vec3{game->SAFE_POSITION.x, game->SAFE_POSITION.y + game->BANNER_HEIGHT * 0.5f, 0}));
+    EXPECT_EQ(
+        view->Child(0)->localPosition,
+        (Vec3{game->SafePosition().x, game->SafePosition().y + game->BannerHeight() * 0.5f, 0}));
     EXPECT_EQ(view->Child(0)->GetComponent<TextView>()->text, "Loading...");
 
     // Path from the popup, then: sprite or text, font size, colour, size ({0,0}: the sprite's own).
@@ -248,16 +249,16 @@ TEST_F(FreeCredits, NodesInTheirOrderWithContentSizeColourAndPlace) {
     }
     EXPECT_NE(Button("Hourly")->FindChild("HourlyTimer")->GetComponent<velmora::Timer>(), nullptr);
     EXPECT_NE(Button("Daily")->FindChild("DailyTimer")->GetComponent<velmora::Timer>(), nullptr);
-    EXPECT_TRUE(game->isFreeView);
-    EXPECT_FALSE(game->isAdWatched);
+    EXPECT_TRUE(game->freeCreditsView().IsFreeView());
+    EXPECT_FALSE(game->freeCreditsView().IsAdWatched());
 }
 
 // Openings at moments after a first start: the start-up defaults put the hourly bonus 10 minutes
 // and the daily one an hour ahead; a clock moved back shows hours of a day at most.
 TEST_F(FreeCredits, OpeningShowsEachBonusWaitingOrAvailable) {
     Start();
-    EXPECT_EQ(game->hourly, start + 10min);
-    EXPECT_EQ(game->daily, start + 1h);
+    EXPECT_EQ(game->freeCreditsView().Hourly(), start + 10min);
+    EXPECT_EQ(game->freeCreditsView().Daily(), start + 1h);
     struct Case {
         const char* name;
         std::chrono::seconds openAt;
@@ -275,18 +276,20 @@ TEST_F(FreeCredits, OpeningShowsEachBonusWaitingOrAvailable) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        game->hourly = start + c.hourlyAt;
-        game->daily = start + 1h;
-        game->isHourly = game->isDaily = game->isVideo = false;
+        velmora::SetBonuses(*game, {.hourly = start + c.hourlyAt,
+                                    .daily = start + 1h,
+                                    .isHourly = false,
+                                    .isDaily = false,
+                                    .isVideo = false});
         Step();  // nothing due: the free-credits button stops blinking
         ASSERT_TRUE(FreeButtonBlink()->isPaused);
         clock.Set(start + c.openAt);
         game->ShowFreeCredits();
-        EXPECT_EQ(game->ticks, velmora::Timer::Ticks(start + c.openAt));
-        EXPECT_EQ(game->isHourly, c.hourly);
-        EXPECT_EQ(game->isDaily, c.daily);
+        EXPECT_EQ(game->freeCreditsView().Ticks(), velmora::Timer::Ticks(start + c.openAt));
+        EXPECT_EQ(game->freeCreditsView().IsHourly(), c.hourly);
+        EXPECT_EQ(game->freeCreditsView().IsDaily(), c.daily);
         // The video stamp lies in the past from the first start on.
-        EXPECT_EQ(game->isVideo, c.openAt > 0s);
+        EXPECT_EQ(game->freeCreditsView().IsVideo(), c.openAt > 0s);
         for (auto [bonus, on, text] :
              {std::tuple{"Hourly", c.hourly, c.hourlyText}, {"Daily", c.daily, c.dailyText}}) {
             SCOPED_TRACE(bonus);
@@ -299,8 +302,8 @@ TEST_F(FreeCredits, OpeningShowsEachBonusWaitingOrAvailable) {
         EXPECT_EQ(FreeButtonBlink()->isPaused, !(c.hourly || c.daily));
         CloseQuietly();
         // The flags outlive the view.
-        EXPECT_EQ(game->isHourly, c.hourly);
-        EXPECT_EQ(game->isDaily, c.daily);
+        EXPECT_EQ(game->freeCreditsView().IsHourly(), c.hourly);
+        EXPECT_EQ(game->freeCreditsView().IsDaily(), c.daily);
     }
 }
 
@@ -309,7 +312,7 @@ TEST_F(FreeCredits, ACountdownReachingZeroWhileOpenEnablesItsButtonWithinASecond
     clock.Set(start + 9min + 57s + 300ms);
     game->ShowFreeCredits();
     FreeButtonBlink()->PauseBlink();
-    int frames = StepUntil([&] { return game->isHourly; });
+    int frames = StepUntil([&] { return game->freeCreditsView().IsHourly(); });
     // Due 2.7 s after opening; seen on the first frame of the next whole second.
     EXPECT_GE(frames, 162);
     EXPECT_LE(frames, 162 + 60);
@@ -318,7 +321,7 @@ TEST_F(FreeCredits, ACountdownReachingZeroWhileOpenEnablesItsButtonWithinASecond
     EXPECT_TRUE(Text("Hourly", "Label")->enabled);
     EXPECT_TRUE(Interactable("Hourly"));
     EXPECT_FALSE(FreeButtonBlink()->isPaused);
-    EXPECT_FALSE(game->isDaily);
+    EXPECT_FALSE(game->freeCreditsView().IsDaily());
     EXPECT_FALSE(Interactable("Daily"));
 }
 
@@ -343,16 +346,17 @@ TEST_F(FreeCredits, CollectingGrantsStoresTheNewTimeFirstAndSchedulesItsNotice) 
         clock.Set(start + c.openAt);
         game->ShowFreeCredits();
         Step(3);
-        int64_t before = game->_credit;
+        int64_t before = game->Credit();
         audio.played.clear(), notes.calls.clear(), prefs.writes.clear();
         prefs.commits = 0;
         UtcTime tapped = clock.Now();
         moving.moving = true;
         Click(Button(c.bonus));
         moving.moving = false;
-        EXPECT_EQ(game->_credit, before + c.reward);
+        EXPECT_EQ(game->Credit(), before + c.reward);
         EXPECT_EQ(prefs.GetLong("Credit", 0), before + c.reward);
-        UtcTime next = c.bonus == std::string("Hourly") ? game->hourly : game->daily;
+        UtcTime next = c.bonus == std::string("Hourly") ? game->freeCreditsView().Hourly()
+                                                        : game->freeCreditsView().Daily();
         EXPECT_GT(next, tapped + c.next);
         EXPECT_LT(next, tapped + c.next + 1ms);
         EXPECT_EQ(prefs.GetString(c.key, ""), velmora::FormatUtc(next));
@@ -372,10 +376,11 @@ TEST_F(FreeCredits, CollectingGrantsStoresTheNewTimeFirstAndSchedulesItsNotice) 
         EXPECT_NE(std::find(audio.played.begin(), audio.played.end(), kCreditLater),
                   audio.played.end());
         // The game's display shows the grant at once, the popup's counts up to it.
-        EXPECT_EQ(game->creditNumber->_current, before + c.reward);
+        EXPECT_EQ(game->CreditNumber()->_current, before + c.reward);
         EXPECT_EQ(PopupCounter()->_number, before + c.reward);
         EXPECT_TRUE(PopupCounter()->IsCounting());
-        EXPECT_FALSE(c.bonus == std::string("Hourly") ? game->isHourly : game->isDaily);
+        EXPECT_FALSE(c.bonus == std::string("Hourly") ? game->freeCreditsView().IsHourly()
+                                                      : game->freeCreditsView().IsDaily());
         EXPECT_TRUE(Text(c.bonus, "Timer")->enabled);
         EXPECT_FALSE(Text(c.bonus, "Label")->enabled);
         EXPECT_FALSE(Interactable(c.bonus));
@@ -384,7 +389,7 @@ TEST_F(FreeCredits, CollectingGrantsStoresTheNewTimeFirstAndSchedulesItsNotice) 
         audio.played.clear(), notes.calls.clear(), prefs.writes.clear();
         Button(c.bonus)->GetComponent<ButtonView>()->SetInteractable(true);
         Click(Button(c.bonus));
-        EXPECT_EQ(game->_credit, before + c.reward);
+        EXPECT_EQ(game->Credit(), before + c.reward);
         EXPECT_TRUE(prefs.writes.empty());
         EXPECT_TRUE(notes.calls.empty());
         EXPECT_TRUE(audio.played.empty());
@@ -409,13 +414,13 @@ TEST_F(FreeCredits, TheVideoBonusIsGrantedOnlyByCollectAndAsOftenAsAdsComeIn) {
               "Video Ad is not ready to show. Please try again later.");
     EXPECT_EQ(TopDialog()->FindChild("Popup")->FindChild("Icon"), nullptr);
     Answer("Ok");
-    EXPECT_FALSE(game->isAdWatched);
+    EXPECT_FALSE(game->freeCreditsView().IsAdWatched());
     // Each opening asks both networks for its own rewarded ad.
     ASSERT_NE(reward->GetComponent<velmora::RewardedAdsScript>(), nullptr);
     ASSERT_EQ(ads.rewardedLoads.size(), 1u);
     ASSERT_EQ(video.loads.size(), 1u);
 
-    int64_t credit = game->_credit;
+    int64_t credit = game->Credit();
     // An ad that fails on screen earns nothing.
     auto ad = ReadyReward();
     Click(reward);
@@ -423,7 +428,7 @@ TEST_F(FreeCredits, TheVideoBonusIsGrantedOnlyByCollectAndAsOftenAsAdsComeIn) {
     ad->OnAdFullScreenContentFailed(velmora::ads::AdError{});
     Step();
     EXPECT_EQ(TopDialog(), nullptr);
-    EXPECT_FALSE(game->isAdWatched);
+    EXPECT_FALSE(game->freeCreditsView().IsAdWatched());
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         ad = ReadyReward();
@@ -432,22 +437,22 @@ TEST_F(FreeCredits, TheVideoBonusIsGrantedOnlyByCollectAndAsOftenAsAdsComeIn) {
         ad->earned(velmora::ads::Reward{});
         ad->OnAdFullScreenContentClosed();  // asks for the next one
         Step();
-        EXPECT_TRUE(game->isAdWatched);
+        EXPECT_TRUE(game->freeCreditsView().IsAdWatched());
         EXPECT_EQ(TopDialogTitle(), "Get Reward!");
         EXPECT_EQ(
             TopDialog()->FindChild("Popup")->FindChild("Body")->GetComponent<TextView>()->text,
             "Your earned 30 credits.");
         EXPECT_EQ(SpritePath(TopDialog()->FindChild("Popup")->FindChild("Icon")),
                   "Images/icon_cherry");
-        EXPECT_EQ(game->_credit, credit);  // not before COLLECT
+        EXPECT_EQ(game->Credit(), credit);  // not before COLLECT
         audio.played.clear(), prefs.writes.clear(), notes.calls.clear();
         Answer("Ok");
         credit += 30;
-        EXPECT_EQ(game->_credit, credit);
+        EXPECT_EQ(game->Credit(), credit);
         EXPECT_EQ(prefs.GetLong("Credit", 0), credit);
         EXPECT_EQ(prefs.writes, (std::vector<std::string>{"Credit"}));  // no time stamp
         EXPECT_TRUE(notes.calls.empty());                               // no notice
-        EXPECT_EQ(game->creditNumber->_current, credit);
+        EXPECT_EQ(game->CreditNumber()->_current, credit);
         EXPECT_EQ(PopupCounter()->_number, credit);
         EXPECT_EQ(audio.played[0], kButton);
         Step(8);
@@ -459,7 +464,7 @@ TEST_F(FreeCredits, TheVideoBonusIsGrantedOnlyByCollectAndAsOftenAsAdsComeIn) {
     ReadyInterstitial();
     CloseQuietly();
     EXPECT_EQ(InterstitialsShown(), 0);
-    EXPECT_FALSE(game->isFreeView);
+    EXPECT_FALSE(game->freeCreditsView().IsFreeView());
 }
 
 TEST_F(FreeCredits, CloseWaitsForTheInterstitialAndNothingOpensMeanwhile) {
@@ -477,7 +482,7 @@ TEST_F(FreeCredits, CloseWaitsForTheInterstitialAndNothingOpensMeanwhile) {
     EXPECT_EQ(Popup(), nullptr);
     ASSERT_EQ(View()->ChildCount(), 1u);
     EXPECT_EQ(View()->Child(0)->Name(), "Loading");
-    EXPECT_TRUE(game->isFreeView);
+    EXPECT_TRUE(game->freeCreditsView().IsFreeView());
     game->ShowFreeCredits();
     Step();
     EXPECT_EQ(Count("FreeCredits"), 1);
@@ -485,7 +490,7 @@ TEST_F(FreeCredits, CloseWaitsForTheInterstitialAndNothingOpensMeanwhile) {
 
     random.next = {99, 99};
     interstitial->OnAdFullScreenContentClosed();
-    EXPECT_FALSE(game->isFreeView);
+    EXPECT_FALSE(game->freeCreditsView().IsFreeView());
     Step();
     EXPECT_EQ(Count("FreeCredits"), 0);
     game->ShowFreeCredits();
@@ -524,10 +529,9 @@ TEST_F(FreeCredits, CloseAsksForNotificationsAndAReviewOnTheirDraws) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         game->ShowFreeCredits();
-        game->isHourly = c.hourly, game->isDaily = c.daily;
+        velmora::SetBonuses(*game, {.isHourly = c.hourly, .isDaily = c.daily});
         notes.granted = c.permitted;
-        game->isReview = c.reviewed;
-        game->play_count = c.playCount;
+        velmora::SetMachine(*game, {.play_count = c.playCount, .isReview = c.reviewed});
         random.next.assign(c.draws.begin(), c.draws.end());
         random.asked.clear();
         settings.done.clear();
@@ -535,7 +539,7 @@ TEST_F(FreeCredits, CloseAsksForNotificationsAndAReviewOnTheirDraws) {
         EXPECT_EQ(random.asked, c.asked);
         Step();
         EXPECT_EQ(View(), nullptr);
-        EXPECT_FALSE(game->isFreeView);
+        EXPECT_FALSE(game->freeCreditsView().IsFreeView());
         std::vector<std::string> titles;
         while (TopDialog()) {
             titles.insert(titles.begin(), TopDialogTitle());
@@ -561,32 +565,31 @@ TEST_F(FreeCredits, CloseAsksForNotificationsAndAReviewOnTheirDraws) {
 // A grant while a win still counts up: the display jumps to the total, the spin ends once.
 TEST_F(FreeCredits, AGrantDuringAWinsCountUpEndsTheSpinOnceAndPaysNothingTwice) {
     Start();
-    game->isHourly = true;
-    game->play_count = 29;  // the spin's end asks for a review: one prompt means one end
-    game->isSpinning = true;
-    game->win = 500;
+    velmora::SetBonuses(*game, {.isHourly = true});
+    // the spin's end asks for a review: one prompt means one end
+    velmora::SetMachine(*game, {.win = 500, .play_count = 29, .isSpinning = true});
     game->UpdateResult();  // 300 + 500, counting up
     Step(30);
-    ASSERT_TRUE(game->creditNumber->IsCounting());
-    ASSERT_TRUE(game->isSpinning);
+    ASSERT_TRUE(game->CreditNumber()->IsCounting());
+    ASSERT_TRUE(game->IsSpinning());
 
     clock.Set(start + 601s);
     game->ShowFreeCredits();
     Click(Find("HourlyButton"));
-    EXPECT_EQ(game->_credit, 850);
+    EXPECT_EQ(game->Credit(), 850);
     EXPECT_EQ(prefs.GetLong("Credit", 0), 850);
-    EXPECT_EQ(game->creditNumber->_current, 850);
-    EXPECT_FALSE(game->creditNumber->IsCounting());
-    EXPECT_FALSE(game->isSpinning);
+    EXPECT_EQ(game->CreditNumber()->_current, 850);
+    EXPECT_FALSE(game->CreditNumber()->IsCounting());
+    EXPECT_FALSE(game->IsSpinning());
     Step(600);
-    EXPECT_EQ(game->_credit, 850);
-    EXPECT_EQ(game->creditNumber->_current, 850);
+    EXPECT_EQ(game->Credit(), 850);
+    EXPECT_EQ(game->CreditNumber()->_current, 850);
     EXPECT_EQ(Count("Confirm"), 1);
     EXPECT_EQ(TopDialogTitle(), "Enjoying Velmora?");
     Answer("Cancel");
     CloseQuietly();
     // The spin button works again.
     game->StartSpin();
-    EXPECT_TRUE(game->isSpinning);
-    EXPECT_EQ(game->_credit, 849);
+    EXPECT_TRUE(game->IsSpinning());
+    EXPECT_EQ(game->Credit(), 849);
 }

@@ -94,7 +94,7 @@ class GameDialogs : public GameFixture {
         Step();
     }
     Vec2 PanelAt() const {
-        return {game->SAFE_POSITION.x, game->SAFE_POSITION.y + game->BANNER_HEIGHT / 2};
+        return {game->SafePosition().x, game->SafePosition().y + game->BannerHeight() / 2};
     }
 };
 
@@ -105,7 +105,7 @@ TEST_F(GameDialogs, BackdropAndPanelCoverTheScreenAboveTheBanner) {
     ASSERT_EQ(dialogs.size(), 2u);
     for (ViewNode* d : dialogs) {
         EXPECT_EQ(d, canvas->Child(canvas->ChildCount() - 2 + (d == dialogs[1])));
-        EXPECT_EQ(d->size, game->WIN_SIZE);
+        EXPECT_EQ(d->size, game->WinSize());
         EXPECT_EQ(d->localPosition, (Vec3{0, 0, 0}));
         auto* image = d->GetComponent<ImageView>();
         ASSERT_NE(image, nullptr);
@@ -286,30 +286,30 @@ TEST_F(GameDialogs, TheNewerDialogTakesTheTapAndClosingItLeavesTheOlder) {
 }
 
 TEST_F(GameDialogs, TheBackdropKeepsTapsFromTheGameBeneath) {
-    ViewNode* spin = game->buttonBox->Child(0);
+    ViewNode* spin = game->ButtonBox()->Child(0);
     Vec2 at = WorldPosition(spin);
     ASSERT_EQ(loop.HitTest(at), spin);
     game->ShowAlert("T", "B", "OK", nullptr, "");
     EXPECT_EQ(loop.HitTest(at), Dialogs().back());
     loop.Tap(at);
     Step();
-    EXPECT_FALSE(game->isSpinning);
-    EXPECT_EQ(game->_credit, 300);
+    EXPECT_FALSE(game->IsSpinning());
+    EXPECT_EQ(game->Credit(), 300);
     Press(Panel(Dialogs().back()), "Ok");
     loop.Tap(at);
     Step();
-    EXPECT_TRUE(game->isSpinning);  // the same tap spins once the dialog is gone
+    EXPECT_TRUE(game->IsSpinning());  // the same tap spins once the dialog is gone
 }
 
 TEST_F(GameDialogs, ThePanelKeepsTheBannerHeightOfItsCall) {
-    game->BANNER_HEIGHT = 150;
+    velmora::SetScreen(*game, {.BANNER_HEIGHT = 150});
     game->ShowAlert("T", "B", "OK", nullptr, "");
     ViewNode* panel = Panel(Dialogs().back());
-    EXPECT_EQ(panel->localPosition, (Vec3{game->SAFE_POSITION.x, game->SAFE_POSITION.y + 75, 0}));
+    EXPECT_EQ(panel->localPosition, (Vec3{game->SafePosition().x, game->SafePosition().y + 75, 0}));
     game->OnBannerHeight(10);
-    ASSERT_NE(game->BANNER_HEIGHT, 150);
+    ASSERT_NE(game->BannerHeight(), 150);
     Step();
-    EXPECT_EQ(panel->localPosition, (Vec3{game->SAFE_POSITION.x, game->SAFE_POSITION.y + 75, 0}));
+    EXPECT_EQ(panel->localPosition, (Vec3{game->SafePosition().x, game->SafePosition().y + 75, 0}));
     game->ShowConfirm("T", "B", "No", "Yes", nullptr, "");
     EXPECT_EQ(Panel(Dialogs().back())->localPosition, (Vec3{PanelAt().x, PanelAt().y, 0}));
 }
@@ -381,7 +381,7 @@ TEST_F(ReviewRequest, LaterOnlyCloses) {
     Press(Request(), "Cancel");
     EXPECT_TRUE(Dialogs().empty());
     EXPECT_TRUE(journal.empty());
-    EXPECT_FALSE(game->isReview);
+    EXPECT_FALSE(game->dialogs().IsReview());
     EXPECT_FALSE(store.Read("isReview"));
 }
 
@@ -391,7 +391,7 @@ TEST_F(ReviewRequest, RateNowStoresThenPlaysThenOpensTheReviewPage) {
     EXPECT_EQ(journal,
               (std::vector<std::string>{"write:isReview=True", "shot:Sounds/button",
                                         std::string("open:") + velmora::Game::REVIEW_URL}));
-    EXPECT_TRUE(game->isReview);
+    EXPECT_TRUE(game->dialogs().IsReview());
     EXPECT_TRUE(Dialogs().empty());
 }
 
@@ -415,11 +415,10 @@ TEST_F(ReviewRequest, ComesAtTheEndOfTheWinningSpinWithPlayCount29) {
     for (auto& c : cases) {
         SCOPED_TRACE("play_count " + std::to_string(c.playCount) + (c.isReview ? " reviewed" : "") +
                      (c.spinning ? "" : " idle"));
-        game->play_count = c.playCount;
-        game->isReview = c.isReview;
-        game->isSpinning = c.spinning;
+        velmora::SetMachine(
+            *game, {.play_count = c.playCount, .isSpinning = c.spinning, .isReview = c.isReview});
         game->OnNumberAnimationEnded();
-        EXPECT_FALSE(game->isSpinning);
+        EXPECT_FALSE(game->IsSpinning());
         ViewNode* panel = Request();
         EXPECT_EQ(panel != nullptr, c.asks);
         if (!panel) continue;

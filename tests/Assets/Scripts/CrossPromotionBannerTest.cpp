@@ -136,7 +136,7 @@ TEST_F(Banner, BodyGivesPictureAndLinkFromItsFirstTwoFields) {
         Click("Download");
         EXPECT_EQ(opener.opened, std::vector<std::string>{c.link});
         EXPECT_EQ(BannerView(), nullptr);
-        EXPECT_FALSE(game->isBanner);
+        EXPECT_FALSE(game->crossBanner().IsBanner());
     }
 }
 
@@ -170,7 +170,7 @@ TEST_F(Banner, FailedQueriesShowNothingAndDoNotRetry) {
     platform.crossUrl = closed;
     auto* lonely =
         loop.AddRoot(ViewNode::Make("Lonely"))->Attach(std::make_unique<velmora::Game>(platform));
-    lonely->_canvas = canvas;
+    velmora::WireScene(*lonely, {.canvas = canvas});
     lonely->StartRoutine(lonely->WWWBannerInfo());
     while (web.Busy() || lonely->RoutineCount() > 0)
         Frame();
@@ -248,7 +248,7 @@ TEST_F(Banner, NoBannerWithoutACacheOrForANameUnderThreeCharacters) {
     platform.cache = &refused;
     engine::ViewNode* node = loop.AddRoot(engine::ViewNode::Make("Second"));
     auto* second = node->Attach(std::make_unique<velmora::Game>(platform));
-    second->_canvas = canvas;
+    velmora::WireScene(*second, {.canvas = canvas});
     Offer(Pic("fine.png") + "|https://x");
     second->StartRoutine(second->WWWBannerInfo());
     Settle();
@@ -260,7 +260,7 @@ TEST_F(Banner, NoBannerWithoutACacheOrForANameUnderThreeCharacters) {
 
 TEST_F(Banner, PictureFitsTheWindowWithAFifthToSpare) {
     StartGame();
-    engine::Vec2 win = game->WIN_SIZE;
+    engine::Vec2 win = game->WinSize();
     struct Case {
         int w, h;
     } cases[] = {{200, 101}, {int(win.x), 100}, {1200, 900}, {300, int(win.y)}, {4000, 30}};
@@ -275,8 +275,8 @@ TEST_F(Banner, PictureFitsTheWindowWithAFifthToSpare) {
         ViewNode* pic = view->FindChild("Banner");
         EXPECT_EQ(pic->size.x, c.w);
         EXPECT_EQ(pic->size.y, c.h);
-        EXPECT_EQ(pic->localPosition.x, game->SAFE_POSITION.x);
-        EXPECT_EQ(pic->localPosition.y, game->SAFE_POSITION.y + game->BANNER_HEIGHT * 0.5f);
+        EXPECT_EQ(pic->localPosition.x, game->SafePosition().x);
+        EXPECT_EQ(pic->localPosition.y, game->SafePosition().y + game->BannerHeight() * 0.5f);
         float s = std::min(1.f, 1 / std::max(c.w * 1.2f / win.x, c.h * 1.2f / win.y));
         EXPECT_FLOAT_EQ(pic->localScale.x, s);
         EXPECT_FLOAT_EQ(pic->localScale.y, s);
@@ -304,7 +304,7 @@ TEST_F(Banner, OneBannerAtATimeAndEachShowMovesTheStoredTime) {
     game->StartRoutine(game->WWWBannerInfo());
     Settle();
     ASSERT_NE(BannerView(), nullptr);
-    EXPECT_TRUE(game->isBanner);
+    EXPECT_TRUE(game->crossBanner().IsBanner());
     EXPECT_EQ(canvas->Child(canvas->ChildCount() - 1), BannerView());  // above everything
     std::string shownAt = Stored();
     EXPECT_EQ(velmora::ParseUtc(shownAt).has_value(), true);
@@ -318,7 +318,7 @@ TEST_F(Banner, OneBannerAtATimeAndEachShowMovesTheStoredTime) {
     audio.played.clear();
     Click("Close");
     EXPECT_EQ(audio.played, std::vector<std::string>{"shot:Sounds/button"});
-    EXPECT_FALSE(game->isBanner);
+    EXPECT_FALSE(game->crossBanner().IsBanner());
     EXPECT_TRUE(opener.opened.empty());
 
     // After closing, a later one shows again and moves the time.

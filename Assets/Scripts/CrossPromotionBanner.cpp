@@ -1,5 +1,5 @@
-// The cross-promotion banner: the query, the picture download and its cache file, the banner view,
-// and the background/foreground handler that paces them.
+#include "CrossPromotionBanner.h"
+
 #include <chrono>
 #include <cmath>
 
@@ -19,9 +19,9 @@ namespace velmora {
 using engine::ImageType;
 using engine::TextAnchor;
 
-namespace {
+using colors::kWhite;
 
-constexpr Color kWhite{1, 1, 1, 1};
+namespace {
 
 std::string BannerKey() {
     return std::string("Banner") + Game::PROJECT_VERSION;
@@ -42,7 +42,8 @@ std::string LastThreeLower(const std::string& name) {
 
 }  // namespace
 
-bool Game::SplitBannerBody(const std::string& body, std::string& image, std::string& link) {
+bool CrossPromotionBanner::SplitBannerBody(const std::string& body, std::string& image,
+                                           std::string& link) {
     size_t bar = body.find('|');
     if (bar == std::string::npos || bar == 0) return false;
     size_t end = body.find('|', bar + 1);
@@ -51,29 +52,31 @@ bool Game::SplitBannerBody(const std::string& body, std::string& image, std::str
     return true;
 }
 
-std::string Game::BannerQueryUrl() const {
-    std::string base = platform_.crossUrl.empty() ? CROSS_URL : platform_.crossUrl;
+std::string CrossPromotionBanner::BannerQueryUrl() const {
+    const GamePlatform& platform = game_.Platform();
+    std::string base = platform.crossUrl.empty() ? Game::CROSS_URL : platform.crossUrl;
     while (!base.empty() && base.back() == '/')
         base.pop_back();
     const char* os =
         engine::Screen::Current().platform == engine::Platform::IPhone ? "ios" : "android";
-    return base + "/cross/?title=" + UrlEncode(PROJECT_ID) + "&platform=" + os +
-           "&lang=" + UrlEncode(Language());
+    return base + "/cross/?title=" + UrlEncode(Game::PROJECT_ID) + "&platform=" + os +
+           "&lang=" + UrlEncode(Game::Language());
 }
 
-engine::TimedRoutine Game::WWWBannerInfo() {
-    if (!platform_.web) co_return;
-    WebRequestPtr request = platform_.web->GetText(BannerQueryUrl());
+engine::TimedRoutine CrossPromotionBanner::WWWBannerInfo() {
+    const GamePlatform& platform = game_.Platform();
+    if (!platform.web) co_return;
+    WebRequestPtr request = platform.web->GetText(BannerQueryUrl());
     co_await request;
     if (request->result != WebRequest::Result::Success) co_return;
     std::string imageUrl, link;
     if (!SplitBannerBody(request->text, imageUrl, link)) co_return;
     std::string name = FileNameOf(imageUrl);
-    FileCache* cache = platform_.cache;
+    FileCache* cache = platform.cache;
     if (cache && cache->Exists(name)) {
         auto bytes = cache->Read(name);
         if (!bytes) co_return;
-        auto texture = platform_.codec ? platform_.codec->Decode(*bytes) : std::nullopt;
+        auto texture = platform.codec ? platform.codec->Decode(*bytes) : std::nullopt;
         if (!texture) {
             // A damaged file would show garbage on every trigger; dropping it fetches it anew.
             cache->Remove(name);
@@ -81,32 +84,36 @@ engine::TimedRoutine Game::WWWBannerInfo() {
         }
         if (!isBanner) ShowBanner(*texture, link);
     } else {
-        StartRoutine(WWWBannerImage(imageUrl, link));
+        game_.StartRoutine(WWWBannerImage(imageUrl, link));
     }
 }
 
-engine::TimedRoutine Game::WWWBannerImage(std::string imageUrl, std::string bannerLink) {
-    if (!platform_.web) co_return;
-    WebRequestPtr request = platform_.web->GetImage(imageUrl);
+engine::TimedRoutine CrossPromotionBanner::WWWBannerImage(std::string imageUrl,
+                                                          std::string bannerLink) {
+    const GamePlatform& platform = game_.Platform();
+    if (!platform.web) co_return;
+    WebRequestPtr request = platform.web->GetImage(imageUrl);
     co_await request;
     if (request->result != WebRequest::Result::Success) co_return;
     Texture texture = request->texture;
     std::string name = FileNameOf(imageUrl);
-    if (name.size() < 3 || !platform_.cache || !platform_.codec) co_return;
+    if (name.size() < 3 || !platform.cache || !platform.codec) co_return;
     std::vector<uint8_t> bytes = LastThreeLower(name) == "png"
-                                     ? platform_.codec->EncodePng(texture)
-                                     : platform_.codec->EncodeJpeg(texture, 75);
-    if (bytes.empty() || !platform_.cache->Write(name, bytes)) co_return;
+                                     ? platform.codec->EncodePng(texture)
+                                     : platform.codec->EncodeJpeg(texture, 75);
+    if (bytes.empty() || !platform.cache->Write(name, bytes)) co_return;
     if (!isBanner) ShowBanner(texture, bannerLink);
 }
 
-void Game::ShowBanner(const Texture& texture, const std::string& bannerLink) {
-    if (!_canvas || texture.Empty()) return;
+void CrossPromotionBanner::ShowBanner(const Texture& texture, const std::string& bannerLink) {
+    Game& g = game_;
+    if (!g._canvas || texture.Empty()) return;
     const float w = float(texture.width), h = float(texture.height);
+    const Vec2 screen = g.WinSize();
     isBanner = true;
 
-    ViewNode* view = _canvas->AddChild(
-        CreateImage("BannerView", "", WIN_SIZE, Color{0, 0, 0, 0.3f}, ImageType::Sliced));
+    ViewNode* view = g._canvas->AddChild(
+        Game::CreateImage("BannerView", "", screen, Color{0, 0, 0, 0.3f}, ImageType::Sliced));
     view->localPosition = {0, 0, 0};
     view->SetAsLastSibling();
     NodeRef viewRef = view;
@@ -114,10 +121,11 @@ void Game::ShowBanner(const Texture& texture, const std::string& bannerLink) {
     engine::SpritePtr sprite =
         engine::Sprite::FromPixels(texture.width, texture.height, *texture.rgba);
     ViewNode* picture =
-        view->AddChild(CreateImage("Banner", sprite, Vec2{0, 0}, kWhite, ImageType::Sliced));
-    picture->localPosition = {SAFE_POSITION.x, SAFE_POSITION.y + BANNER_HEIGHT * 0.5f, 0};
-    if (WIN_SIZE.x < w * 1.2f || WIN_SIZE.y < h * 1.2f) {
-        float s = 1 / std::max(w * 1.2f / WIN_SIZE.x, h * 1.2f / WIN_SIZE.y);
+        view->AddChild(Game::CreateImage("Banner", sprite, Vec2{0, 0}, kWhite, ImageType::Sliced));
+    Vec2 centre = g.PopupCentre();
+    picture->localPosition = {centre.x, centre.y, 0};
+    if (screen.x < w * 1.2f || screen.y < h * 1.2f) {
+        float s = 1 / std::max(w * 1.2f / screen.x, h * 1.2f / screen.y);
         picture->localScale = {s, s, 1};
     }
 
@@ -125,40 +133,36 @@ void Game::ShowBanner(const Texture& texture, const std::string& bannerLink) {
         if (ViewNode* v = viewRef.Get()) v->Destroy();
         isBanner = false;
     };
-    ViewNode* download = picture->AddChild(CreateButton(
+    ViewNode* download = picture->AddChild(Game::CreateButton(
         "Download", "Images/bt_green", Vec2{280, 70},
         [this, bannerLink, close] {
             // The link comes from a server: the opener's allow-list decides what may open.
-            if (platform_.urlOpener) platform_.urlOpener->Open(bannerLink);
-            PlaySound(buttonSound, 0);
+            if (UrlOpener* opener = game_.Platform().urlOpener) opener->Open(bannerLink);
+            game_.PlaySound(game_.buttonSound, 0);
             close();
         },
         "", ""));
     download->localPosition = {0, 80 - std::floor(h / 2), 0};
     ViewNode* label =
-        download->AddChild(CreateLabel("Download", COMMON_FONT, "DOWNLOAD", 35, kWhite,
-                                       Vec2{240, 80}, TextAnchor::MiddleCenter, 1));
+        download->AddChild(Game::CreateLabel("Download", Game::COMMON_FONT, "DOWNLOAD", 35, kWhite,
+                                             Vec2{240, 80}, TextAnchor::MiddleCenter, 1));
     label->localPosition = {0, 0, 0};
     label->AddComponent<engine::Outline>()->effectColor = Color{0.5f, 0.5f, 0.5f, 1};
 
-    ViewNode* closeButton = picture->AddChild(CreateButton(
+    ViewNode* closeButton = picture->AddChild(Game::CreateButton(
         "Close", "Images/bt_close", Vec2{0, 0},
         [this, close] {
-            PlaySound(buttonSound, 0);
+            game_.PlaySound(game_.buttonSound, 0);
             close();
         },
         "", ""));
     closeButton->localPosition = {std::floor(w / 2) - 15, std::floor(h / 2) - 15, 0};
 
-    platform_.prefs->SetString(BannerKey(), FormatUtc(engine::UtcClock::Current().Now()));
+    game_.Platform().prefs->SetString(BannerKey(), FormatUtc(engine::UtcClock::Current().Now()));
 }
 
-void Game::OnApplicationPause(bool paused) {
-    if (paused) {
-        SendNotifications();
-        return;
-    }
-    PreferenceStore& prefs = *platform_.prefs;
+void CrossPromotionBanner::OnForeground() {
+    PreferenceStore& prefs = *game_.Platform().prefs;
     engine::UtcTime now = engine::UtcClock::Current().Now();
     std::string text = prefs.GetString(BannerKey(), "");
     if (text.empty()) {
@@ -167,7 +171,7 @@ void Game::OnApplicationPause(bool paused) {
     }
     auto last = ParseUtc(text);
     if (!last) return;
-    if (*last + std::chrono::hours(4) < now) StartRoutine(WWWBannerInfo());
+    if (*last + std::chrono::hours(4) < now) game_.StartRoutine(WWWBannerInfo());
 }
 
 }  // namespace velmora

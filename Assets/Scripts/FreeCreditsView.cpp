@@ -1,8 +1,11 @@
 // The free-credits view: the hourly and daily bonuses with their live countdowns, the video
 // bonus, and the close sequence with its interstitial, notification prompt and review request.
+#include "FreeCreditsView.h"
+
 #include <memory>
 
 #include "Blink.h"
+#include "Dialogs.h"
 #include "Game.h"
 #include "Number.h"
 #include "RewardedAdsScript.h"
@@ -21,18 +24,21 @@ using engine::ImageType;
 using engine::TextAnchor;
 using engine::TextView;
 using namespace std::chrono_literals;
+using namespace colors;
 
 namespace {
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kBlack{0, 0, 0, 1};
 constexpr Color kTimerGrey{0.75f, 0.75f, 0.75f, 1};
 constexpr Color kTimerOutline{100 / 255.f, 90 / 255.f, 90 / 255.f, 0.3f};
 constexpr const char* kSpanFormat = "hh\\:mm\\:ss";
+// Closing with a bonus still to wait for offers the notification settings one time in three (a
+// draw of 0..99).
+constexpr int kNotificationPromptOdds = 32;
 
-ViewNode* Place(ViewNode* parent, std::unique_ptr<ViewNode> node, Vec2 at) {
-    ViewNode* n = parent->AddChild(std::move(node));
-    n->localPosition = {at.x, at.y, 0};
-    return n;
+engine::UtcTime ReadTime(PreferenceStore& prefs, const char* key, engine::UtcTime def) {
+    auto text = prefs.Read(key);
+    if (!text) return def;
+    auto parsed = ParseUtc(*text);
+    return parsed ? *parsed : def;
 }
 
 std::string WithReward(const std::string& text, int reward) {
@@ -70,88 +76,95 @@ void ShowBonusState(FreeCreditsRecord::Bonus& b, bool available) {
 }
 }  // namespace
 
-void Game::GrantCredits(int64_t amount) {
-    _credit = engine::SaturatingAdd(_credit, amount);
-    platform_.prefs->SetLong("Credit", _credit);
-    if (creditNumber) {
-        // A win counting up is already in _credit; the spin waiting for its end must still end.
-        auto pending = creditNumber->TakePendingCallback();
-        creditNumber->SetNumber(_credit);
-        if (pending) pending();
-    }
+void FreeCreditsView::LoadState() {
+    PreferenceStore& prefs = *game_.Platform().prefs;
+    engine::UtcTime now = engine::UtcClock::Current().Now();
+    hourly = ReadTime(prefs, "hourly", now + 10min);
+    daily = ReadTime(prefs, "daily", now + 1h);
+    video = ReadTime(prefs, "video", now);
+    PreferenceStore::Batch batch(prefs);
+    prefs.SetString("hourly", FormatUtc(hourly));
+    prefs.SetString("daily", FormatUtc(daily));
+    prefs.SetString("video", FormatUtc(video));
 }
 
-void Game::ShowFreeCredits() {
-    if (isFreeView || !_canvas) return;
+void FreeCreditsView::ShowFreeCredits() {
+    Game& g = game_;
+    if (isFreeView || !g._canvas) return;
     isAdWatched = false;
     auto record = std::make_shared<FreeCreditsRecord>();
     std::weak_ptr<FreeCreditsRecord> weak = record;
     record->self = record;
 
     ViewNode* view = Place(
-        _canvas, CreateImage("FreeCredits", "", WIN_SIZE, Color{0, 0, 0, 0.7f}, ImageType::Sliced),
+        g._canvas,
+        Game::CreateImage("FreeCredits", "", g.WinSize(), Color{0, 0, 0, 0.7f}, ImageType::Sliced),
         {0, 0});
     record->view = view;
     Place(view,
-          CreateLabel("Loading", COMMON_FONT, "Loading...", 45, kWhite, Vec2{400, 100},
-                      TextAnchor::MiddleCenter, 1),
-          {SAFE_POSITION.x, SAFE_POSITION.y + BANNER_HEIGHT * 0.5f});
+          Game::CreateLabel("Loading", Game::COMMON_FONT, "Loading...", 45, kWhite, Vec2{400, 100},
+                            TextAnchor::MiddleCenter, 1),
+          g.PopupCentre());
     ViewNode* popup = Place(
-        view, CreateImage("Popup", "Images/popup_empty", {540, 800}, kWhite, ImageType::Sliced),
+        view,
+        Game::CreateImage("Popup", "Images/popup_empty", {540, 800}, kWhite, ImageType::Sliced),
         {0, 0});
     record->popup = popup;
-    Place(popup, CreateImage("Title", "Images/txt_free_credits", {0, 0}, kWhite, ImageType::Sliced),
+    Place(popup,
+          Game::CreateImage("Title", "Images/txt_free_credits", {0, 0}, kWhite, ImageType::Sliced),
           {0, 400});
     Place(popup,
-          CreateButton(
+          Game::CreateButton(
               "Close", "Images/bt_close", {0, 0}, [this, record] { CloseFreeCredits(*record); }, "",
               ""),
           {270, 400});
 
-    ViewNode* plate = Place(
-        popup, CreateImage("Credit", "Images/number_bg", {254, 55}, kWhite, ImageType::Sliced),
-        {0, 250});
+    ViewNode* plate =
+        Place(popup,
+              Game::CreateImage("Credit", "Images/number_bg", {254, 55}, kWhite, ImageType::Sliced),
+              {0, 250});
     ViewNode* counter = Place(plate,
-                              CreateLabel("", NUMBER_FONT, "", 45, Color{1, 0, 0, 1},
-                                          Vec2{210, 100}, TextAnchor::MiddleRight, 1),
+                              Game::CreateLabel("", Game::NUMBER_FONT, "", 45, kRed, Vec2{210, 100},
+                                                TextAnchor::MiddleRight, 1),
                               {0, 5});
-    counter->AddComponent<engine::Outline>()->effectColor = Color{150 / 255.f, 0, 0, 1};
+    counter->AddComponent<engine::Outline>()->effectColor = kDarkRed;
     record->credits = counter->AddComponent<Number>();
-    record->credits->SetNumber(_credit);
-    record->credits->SetAudio([this] { PlaySound(creditSound, 0); });
+    record->credits->SetNumber(game_.Credit());
+    record->credits->SetAudio([this] { game_.PlaySound(game_.creditSound, 0); });
     Place(plate,
-          CreateLabel("", COMMON_FONT, "CURRENT CREDITS", 25, COLOR_IVORY, Vec2{500, 100},
-                      TextAnchor::MiddleCenter, 1),
+          Game::CreateLabel("", Game::COMMON_FONT, "CURRENT CREDITS", 25, kIvory, Vec2{500, 100},
+                            TextAnchor::MiddleCenter, 1),
           {0, 42});
 
     // One bonus: its line, its button with the countdown and the caption on it, and its timer.
     auto bonus = [&](FreeCreditsRecord::Bonus& b, const char* name, const std::string& line,
                      Vec2 lineSize, float lineY, float buttonY, int reward, engine::UtcTime& next,
-                     bool& known, void (Game::*collect)(FreeCreditsRecord&)) {
+                     bool& known, void (FreeCreditsView::*collect)(FreeCreditsRecord&)) {
         Place(popup,
-              CreateLabel(std::string(name) + "Bonus", COMMON_FONT, line, 30, COLOR_IVORY, lineSize,
-                          TextAnchor::MiddleCenter, 1),
+              Game::CreateLabel(std::string(name) + "Bonus", Game::COMMON_FONT, line, 30, kIvory,
+                                lineSize, TextAnchor::MiddleCenter, 1),
               {0, lineY});
         ViewNode* button = Place(popup,
-                                 CreateButton(std::string(name) + "Button", "Images/bt_blue",
-                                              {326, 60}, nullptr, "", ""),
+                                 Game::CreateButton(std::string(name) + "Button", "Images/bt_blue",
+                                                    {326, 60}, nullptr, "", ""),
                                  {0, buttonY});
         if (&b == &record->hourly) ticks = Timer::NowTicks();
         b.button = button->GetComponent<ButtonView>();
         ViewNode* countdown =
             Place(button,
-                  CreateLabel(std::string(name) + "Timer", NUMBER_FONT,
-                              Timer::FormatSpan(Timer::Ticks(next) - ticks, kSpanFormat), 40,
-                              kTimerGrey, Vec2{400, 100}, TextAnchor::MiddleCenter, 1),
+                  Game::CreateLabel(std::string(name) + "Timer", Game::NUMBER_FONT,
+                                    Timer::FormatSpan(Timer::Ticks(next) - ticks, kSpanFormat), 40,
+                                    kTimerGrey, Vec2{400, 100}, TextAnchor::MiddleCenter, 1),
                   {0, 5});
         countdown->AddComponent<engine::Outline>()->effectColor = kTimerOutline;
         b.countdown = countdown->GetComponent<TextView>();
         b.timer = countdown->AddComponent<Timer>();
-        ViewNode* caption = Place(button,
-                                  CreateLabel(std::string(name) + "Label", COMMON_FONT,
-                                              WithReward("Get {0} Credits", reward), 35, kWhite,
-                                              Vec2{400, 100}, TextAnchor::MiddleCenter, 1),
-                                  {0, 0});
+        ViewNode* caption =
+            Place(button,
+                  Game::CreateLabel(std::string(name) + "Label", Game::COMMON_FONT,
+                                    WithReward("Get {0} Credits", reward), 35, kWhite,
+                                    Vec2{400, 100}, TextAnchor::MiddleCenter, 1),
+                  {0, 0});
         caption->AddComponent<engine::Outline>()->effectColor = kBlack;
         b.caption = caption->GetComponent<TextView>();
 
@@ -163,75 +176,80 @@ void Game::ShowFreeCredits() {
             if (!r) return;
             known = true;
             ShowBonusState(b, true);
-            if (ViewNode* button = freeCredit.Get())
+            if (ViewNode* button = game_.FreeCreditButton())
                 if (auto* blink = button->GetComponent<Blink>()) blink->isPaused = false;
         };
         b.timer->SetTimer(next, b.countdown, available, "", kSpanFormat);
         b.button->AddListener([this, record, collect] { (this->*collect)(*record); });
     };
     bonus(record->hourly, "Hourly",
-          WithReward("Collect free {0} CREDITS every hour!", HOURLY_REWARD), {500, 100}, 140, 60,
-          HOURLY_REWARD, hourly, isHourly, &Game::CollectHourly);
+          WithReward("Collect free {0} CREDITS every hour!", Game::HOURLY_REWARD), {500, 100}, 140,
+          60, Game::HOURLY_REWARD, hourly, isHourly, &FreeCreditsView::CollectHourly);
     bonus(record->daily, "Daily",
-          "Collect free " + std::to_string(DAILY_REWARD) + " CREDITS every day!", {500, 50}, -40,
-          -120, DAILY_REWARD, daily, isDaily, &Game::CollectDaily);
+          "Collect free " + std::to_string(Game::DAILY_REWARD) + " CREDITS every day!", {500, 50},
+          -40, -120, Game::DAILY_REWARD, daily, isDaily, &FreeCreditsView::CollectDaily);
 
     isVideo = Timer::Ticks(video) < ticks;
-    Place(popup,
-          CreateLabel("RewardVideo", COMMON_FONT,
-                      WithReward("Watch a Video ad\nand get {0} CREDITS!", VIDEO_REWARD), 30,
-                      COLOR_IVORY, Vec2{400, 100}, TextAnchor::MiddleCenter, 1),
-          {0, -230});
-    ViewNode* reward =
-        Place(popup, CreateButton("RewardButton", "Images/bt_green", {326, 60}, nullptr, "", ""),
-              {0, -320});
-    ViewNode* rewardLabel = Place(
-        reward,
-        CreateLabel("RewardLabel", COMMON_FONT, WithReward("WATCH AD & GET {0}", VIDEO_REWARD), 32,
-                    kWhite, Vec2{400, 100}, TextAnchor::MiddleCenter, 1),
-        {0, 0});
+    Place(
+        popup,
+        Game::CreateLabel("RewardVideo", Game::COMMON_FONT,
+                          WithReward("Watch a Video ad\nand get {0} CREDITS!", Game::VIDEO_REWARD),
+                          30, kIvory, Vec2{400, 100}, TextAnchor::MiddleCenter, 1),
+        {0, -230});
+    ViewNode* reward = Place(
+        popup, Game::CreateButton("RewardButton", "Images/bt_green", {326, 60}, nullptr, "", ""),
+        {0, -320});
+    ViewNode* rewardLabel =
+        Place(reward,
+              Game::CreateLabel("RewardLabel", Game::COMMON_FONT,
+                                WithReward("WATCH AD & GET {0}", Game::VIDEO_REWARD), 32, kWhite,
+                                Vec2{400, 100}, TextAnchor::MiddleCenter, 1),
+              {0, 0});
     rewardLabel->AddComponent<engine::Outline>()->effectColor = kBlack;
     record->rewardedAds =
-        reward->AddComponent<RewardedAdsScript>(platform_.mobileAds, platform_.videoAds)->LoadAd();
+        reward
+            ->AddComponent<RewardedAdsScript>(game_.Platform().mobileAds, game_.Platform().videoAds)
+            ->LoadAd();
     reward->GetComponent<ButtonView>()->AddListener([this, record] { OnRewardButton(*record); });
     isFreeView = true;
 }
 
-void Game::CollectBonus(FreeCreditsRecord& r, bool isDailyBonus) {
+void FreeCreditsView::CollectBonus(FreeCreditsRecord& r, bool isDailyBonus) {
     bool& known = isDailyBonus ? isDaily : isHourly;
     if (!known) return;
-    PlaySound(creditSound, 0.1f);
-    PlaySound(buttonSound, 0);
+    game_.PlaySound(game_.creditSound, 0.1f);
+    game_.PlaySound(game_.buttonSound, 0);
     engine::UtcTime& next = isDailyBonus ? daily : hourly;
     engine::UtcTime now = engine::UtcClock::Current().Now();
     next = now + (isDailyBonus ? std::chrono::nanoseconds(24h) : std::chrono::nanoseconds(1h));
     {
         // One commit: a kill in between could neither grant twice nor lose the time's move.
-        PreferenceStore& prefs = *platform_.prefs;
+        PreferenceStore& prefs = *game_.Platform().prefs;
         PreferenceStore::Batch batch(prefs);
         prefs.SetString(isDailyBonus ? "daily" : "hourly", FormatUtc(next));
-        GrantCredits(isDailyBonus ? DAILY_REWARD : HOURLY_REWARD);
+        game_.GrantCredits(isDailyBonus ? Game::DAILY_REWARD : Game::HOURLY_REWARD);
     }
-    SendBonusNotification(isDailyBonus ? 102 : 101);
-    if (r.popup) r.credits->SetNumberWithAnimation(_credit, nullptr);
+    game_.SendBonusNotification(isDailyBonus ? 102 : 101);
+    if (r.popup) r.credits->SetNumberWithAnimation(game_.Credit(), nullptr);
     known = false;
     FreeCreditsRecord::Bonus& b = isDailyBonus ? r.daily : r.hourly;
     ShowBonusState(b, false);
     b.timer->Reset(next);
 }
 
-void Game::OnRewardButton(FreeCreditsRecord& r) {
-    PlaySound(buttonSound, 0);
+void FreeCreditsView::OnRewardButton(FreeCreditsRecord& r) {
+    game_.PlaySound(game_.buttonSound, 0);
     if (!r.rewardedAds->IsLoaded()) {
-        ShowAlert("Ads Not Ready", "Video Ad is not ready to show. Please try again later.", "OK",
-                  nullptr, "");
+        game_.dialogs().ShowAlert("Ads Not Ready",
+                                  "Video Ad is not ready to show. Please try again later.", "OK",
+                                  nullptr, "");
         return;
     }
     if (!r.rewardResult) r.rewardResult = MakeRewardResult(r);
     r.rewardedAds->ShowAd(r.rewardResult);
 }
 
-std::function<void(bool)> Game::MakeRewardResult(FreeCreditsRecord& r) {
+std::function<void(bool)> FreeCreditsView::MakeRewardResult(FreeCreditsRecord& r) {
     std::weak_ptr<FreeCreditsRecord> weak = r.self;
     return [this, weak](bool complete) {
         auto record = weak.lock();
@@ -240,29 +258,31 @@ std::function<void(bool)> Game::MakeRewardResult(FreeCreditsRecord& r) {
         if (!record->rewardCollect) {
             // The grant does not depend on the view: only the popup's counter does.
             record->rewardCollect = [this, weak] {
-                PlaySound(creditSound, 0.1f);
-                PlaySound(buttonSound, 0);
-                GrantCredits(VIDEO_REWARD);
+                game_.PlaySound(game_.creditSound, 0.1f);
+                game_.PlaySound(game_.buttonSound, 0);
+                game_.GrantCredits(Game::VIDEO_REWARD);
                 if (auto r = weak.lock(); r && r->popup)
-                    r->credits->SetNumberWithAnimation(_credit, nullptr);
+                    r->credits->SetNumberWithAnimation(game_.Credit(), nullptr);
             };
         }
-        ShowAlert("Get Reward!", WithReward("Your earned {0} credits.", VIDEO_REWARD), "COLLECT",
-                  record->rewardCollect, "Images/icon_cherry");
+        game_.dialogs().ShowAlert("Get Reward!",
+                                  WithReward("Your earned {0} credits.", Game::VIDEO_REWARD),
+                                  "COLLECT", record->rewardCollect, "Images/icon_cherry");
     };
 }
 
-void Game::CloseFreeCredits(FreeCreditsRecord& r) {
+void FreeCreditsView::CloseFreeCredits(FreeCreditsRecord& r) {
     if (r.closing) return;
     r.closing = true;
-    PlaySound(buttonSound, 0);
+    game_.PlaySound(game_.buttonSound, 0);
     if (!r.afterInterstitial) {
         NodeRef view = r.view;
         r.afterInterstitial = [this, view] {
-            bool prompt = (!isDaily || !isHourly) && engine::Random::Shared().Range(0, 99) <= 32 &&
-                          !IsNotificationPermitted();
+            bool prompt = (!isDaily || !isHourly) &&
+                          engine::Random::Shared().Range(0, 99) <= kNotificationPromptOdds &&
+                          !game_.IsNotificationPermitted();
             if (prompt)
-                ShowConfirm(
+                game_.dialogs().ShowConfirm(
                     "Free Credits Alarm",
                     "You can get notified when the next Free Credits are available.", "CLOSE",
                     "TURN ON",
@@ -272,14 +292,15 @@ void Game::CloseFreeCredits(FreeCreditsRecord& r) {
                     "Images/icon_alarm");
             if (ViewNode* v = view.Get()) v->Destroy();
             int r = engine::Random::Shared().Range(0, 99);
-            ShowReviewAlert(r <= 4 && !isReview && play_count > 50);
+            game_.dialogs().ShowReviewAlert(
+                game_.dialogs().WantsReviewOnClose(r, game_.PlayCount()));
             isFreeView = false;
         };
     }
     if (isAdWatched) return r.afterInterstitial();
     // The backdrop and its "Loading..." stay while the interstitial runs.
     if (ViewNode* p = r.popup.Get()) p->Destroy();
-    ShowInterstitial(r.afterInterstitial);
+    game_.ShowInterstitial(r.afterInterstitial);
 }
 
 }  // namespace velmora

@@ -1,0 +1,37 @@
+// The two modal dialogs, built on demand over everything else, and the review request on top of
+// them. Each open dialog keeps its own record; the review answer is the one state kept here.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace velmora {
+
+class Game;
+
+class Dialogs {
+  public:
+    explicit Dialogs(Game& game) : game_(game) {}
+
+    void ShowAlert(const std::string& title, const std::string& body, const std::string& ok,
+                   std::function<void()> callback, const std::string& icon);
+    void ShowConfirm(const std::string& title, const std::string& body, const std::string& cancel,
+                     const std::string& confirm, std::function<void(bool)> callback,
+                     const std::string& icon);
+    void ShowReviewAlert(bool show);
+    // The review link, with the button sound.
+    void OnReview();
+    // The chance to ask for a review as a popup closes: one in twenty, for a player of more than
+    // fifty spins who has not rated yet. roll is a draw of 0..99.
+    bool WantsReviewOnClose(int roll, int32_t playCount) const;
+
+    bool IsReview() const { return isReview; }
+    void LoadState();
+
+  private:
+    friend struct GameTestAccess;
+    Game& game_;
+    bool isReview = false;
+};
+
+}  // namespace velmora
