@@ -28,9 +28,9 @@ class FakeServicesGame : public GameFixture {
         platform.videoAds = &video;
         platform.notifications = &notes;
         beforeAttach = [this](engine::ViewNode* node, velmora::Game& g) {
-            velmora::WireScene(
-                g, {.adMob = node->AddComponent<velmora::GoogleMobileAdsScript>(&ads),
-                    .videoAds = node->AddComponent<velmora::VideoAdsScript>(&video)});
+            velmora::WireScene(g,
+                               {.adMob = node->AddComponent<velmora::GoogleMobileAdsScript>(&ads),
+                                .videoAds = node->AddComponent<velmora::VideoAdsScript>(&video)});
         };
     }
     void TearDown() override { velmora::Utilities::systemSettings = nullptr; }

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "Assets/Scripts/Game.h"
-#include "tests/Assets/Scripts/GameSetup.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Resources.h"
 #include "platform/sdl/SdlAudioDevice.h"
 #include "platform/store/MemoryPreferenceStore.h"
+#include "tests/Assets/Scripts/GameSetup.h"
 
 namespace {
 
