@@ -1,5 +1,6 @@
 #include "LocalTime.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -44,8 +45,9 @@ LocalDateTime ToLocal(UtcTime t) {
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-UtcTime ToUtc(const LocalDateTime& l) {
-    ::tzset();
+namespace {
+
+std::tm Fields(const LocalDateTime& l) {
     std::tm tm{};
     tm.tm_year = l.year - 1900;
     tm.tm_mon = l.month - 1;
@@ -53,9 +55,33 @@ UtcTime ToUtc(const LocalDateTime& l) {
     tm.tm_hour = l.hour;
     tm.tm_min = l.minute;
     tm.tm_sec = l.second;
-    tm.tm_isdst = -1;
-    std::time_t tt = ::mktime(&tm);
-    return UtcTime(std::chrono::seconds(tt));
+    return tm;
+}
+
+// Seconds the zone is ahead of UTC at instant t.
+std::time_t OffsetAt(std::time_t t) {
+    std::tm tm{};
+    ::localtime_r(&t, &tm);
+    return ::timegm(&tm) - t;
+}
+
+}  // namespace
+
+UtcTime ToUtc(const LocalDateTime& l) {
+    // Not mktime with tm_isdst=-1: glibc resolves a repeated hour from the state its previous call
+    // left, so the same fire time could name two instants. A repeated local time takes its first
+    // instant, a skipped one the offset from before the change (so it lands after the gap).
+    ::tzset();
+    std::tm tm = Fields(l);
+    const std::time_t wall = ::timegm(&tm);
+    const std::time_t before = OffsetAt(wall - 86400), after = OffsetAt(wall + 86400);
+    std::time_t chosen = wall - before;
+    bool early = OffsetAt(wall - before) == before, late = OffsetAt(wall - after) == after;
+    if (early && late)
+        chosen = std::min(wall - before, wall - after);
+    else if (late)
+        chosen = wall - after;
+    return UtcTime(std::chrono::seconds(chosen));
 }
 
 LocalDateTime LocalNow() {

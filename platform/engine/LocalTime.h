@@ -18,8 +18,8 @@ struct LocalDateTime {
 
 // The local date-time of t, whole seconds (the fraction dropped).
 LocalDateTime ToLocal(UtcTime t);
-// The instant that local date-time names; a time skipped or repeated by a clock change takes the
-// zone's usual choice.
+// The instant that local date-time names, the same every time: a time repeated by a clock change
+// takes its first instant, a skipped one is read with the offset from before the change.
 UtcTime ToUtc(const LocalDateTime& local);
 // The local date-time now, from the injectable UTC clock.
 LocalDateTime LocalNow();

@@ -42,6 +42,38 @@ TEST(LocalTimeTest, ConversionsFollowTzBothWays) {
         ::unsetenv("TZ");
 }
 
+// A repeated or skipped hour names one instant whatever was converted before it.
+TEST(LocalTimeTest, ARepeatedOrSkippedHourResolvesTheSameWayEveryTime) {
+    struct Case {
+        const char* zone;
+        LocalDateTime local;
+        UtcTime utc;
+    } cases[] = {
+        // Fall back: the first 02:30 (summer time) is taken.
+        {"Europe/Berlin", {2027, 10, 31, 2, 30, 0}, Utc(2027, 10, 31, 0, 30)},
+        {"America/New_York", {2027, 11, 7, 1, 30, 0}, Utc(2027, 11, 7, 5, 30)},
+        // Spring forward: 02:30 does not exist and is read with winter time.
+        {"Europe/Berlin", {2027, 3, 28, 2, 30, 0}, Utc(2027, 3, 28, 1, 30)},
+        {"America/New_York", {2027, 3, 14, 2, 30, 0}, Utc(2027, 3, 14, 7, 30)},
+    };
+    const char* old = ::getenv("TZ");
+    std::string saved = old ? old : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        ::setenv("TZ", c.zone, 1);
+        // Converting a winter and a summer time first must not change the answer.
+        for (LocalDateTime primer :
+             {LocalDateTime{2027, 1, 15, 12, 0, 0}, LocalDateTime{2027, 7, 15, 12, 0, 0}}) {
+            ToUtc(primer);
+            EXPECT_EQ(ToUtc(c.local), c.utc);
+        }
+    }
+    if (old)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+}
+
 TEST(LocalTimeTest, OnlyRealDatesParseAndLeapDaysMoveToTheLastOfFebruary) {
     EXPECT_EQ(ParseDate("2024-02-29"), (LocalDateTime{2024, 2, 29, 0, 0, 0}));
     for (const char* bad : {"2023-02-29", "2024-13-01", "2024-00-10", "xxxx-01-01", "2024-1-01",
