@@ -64,14 +64,18 @@ class LocalBanner : public BannerView, public std::enable_shared_from_this<Local
     void Complete() {
         LocalAdNetwork* net = sdk_.Get();
         if (!net || destroyed_) return;
+        // Like a real SDK, the network loads again at its refresh interval whether this load
+        // filled (the next creative) or not (a retry): one empty answer never ends the banner.
+        ScheduleRefresh(*net);
         if (!net->Fills(net->Options().fill)) return Raise(OnBannerAdLoadFailed, NoFill());
         Draw(*net, net->NextCreative());
         Raise(OnBannerAdLoaded);
         Raise(OnAdPaid, AdValue{kCurrency, net->PaidMicros(50, 900)});
-        // The network refreshes a shown banner with its next creative now and then.
+    }
+    void ScheduleRefresh(LocalAdNetwork& net) {
         int generation = generation_;
         std::weak_ptr<LocalBanner> weak = shared_from_this();
-        net->After(LocalAdNetwork::kRefreshSeconds, [weak, generation] {
+        net.After(LocalAdNetwork::kRefreshSeconds, [weak, generation] {
             if (auto self = weak.lock(); self && self->generation_ == generation)
                 self->LoadAd(AdRequest{});
         });

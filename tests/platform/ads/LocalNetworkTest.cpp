@@ -131,6 +131,50 @@ TEST_F(AdNetworkTest, AShownBannerRefreshesItsCreativeNowAndThen) {
     EXPECT_EQ(Banners(), 0u);
 }
 
+// An empty answer is tried again at the refresh interval, as a real SDK's refreshing banner is.
+TEST_F(AdNetworkTest, ABannerWithNoFillIsTriedAgainAtTheRefreshInterval) {
+    auto o = Quick();
+    o.fill = 0;
+    Open(o);
+    auto banner = ads_->CreateBannerView("unit", {411, 64}, ads::AdPosition::Bottom);
+    int failed = 0;
+    banner->OnBannerAdLoadFailed = [&](const ads::AdError&) { ++failed; };
+    banner->LoadAd({});
+    Frames();
+    EXPECT_EQ(failed, 1);
+    Seconds(LocalAdNetwork::kRefreshSeconds - 1);
+    EXPECT_EQ(failed, 1) << "not before the interval";
+    Seconds(2);
+    EXPECT_EQ(failed, 2);
+    Seconds(LocalAdNetwork::kRefreshSeconds);
+    EXPECT_EQ(failed, 3);
+    banner->Destroy();
+    Seconds(LocalAdNetwork::kRefreshSeconds * 2);
+    EXPECT_EQ(failed, 3) << "a destroyed banner is not tried again";
+    EXPECT_EQ(Banners(), 0u);
+
+    // At half fill, every seed whose first load comes back empty shows a banner later on.
+    int firstEmpty = 0;
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        o.fill = 0.5;
+        o.seed = seed;
+        Open(o);
+        auto b = ads_->CreateBannerView("unit", {411, 64}, ads::AdPosition::Bottom);
+        int loads = 0, fails = 0;
+        b->OnBannerAdLoaded = [&] { ++loads; };
+        b->OnBannerAdLoadFailed = [&](const ads::AdError&) { ++fails; };
+        b->LoadAd({});
+        Frames();
+        if (loads) continue;
+        ++firstEmpty;
+        for (int i = 0; i < 12 && !loads; ++i)
+            Seconds(LocalAdNetwork::kRefreshSeconds);
+        EXPECT_EQ(loads, 1) << "seed " << seed;
+        EXPECT_EQ(Banners(), 1u) << "seed " << seed;
+    }
+    EXPECT_GT(firstEmpty, 0) << "no seed started with an empty answer";
+}
+
 // A banner the game drops without destroying stays, as on a phone.
 TEST_F(AdNetworkTest, ADroppedBannerHandleStaysOnScreenUntilDestroyed) {
     Open(Quick());
