@@ -77,7 +77,11 @@ CacheDirectory::CacheDirectory(std::string dir) : dir_(std::move(dir)) {
     }
     int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
+    struct stat link {};
+    if (fd < 0 && ::lstat(dir_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        // O_NOFOLLOW says "Not a directory" or "Too many levels of symbolic links" here.
+        error_ = dir_ + " is a symbolic link";
+    } else if (fd < 0 || ::fstat(fd, &st) != 0) {
         error_ = "cannot open " + dir_ + ": " + std::strerror(errno);
     } else if (st.st_uid != ::geteuid()) {
         error_ = dir_ + " belongs to another user";

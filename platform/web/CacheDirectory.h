@@ -25,7 +25,7 @@ class CacheDirectory : public FileCache {
     CacheDirectory(const CacheDirectory&) = delete;
     CacheDirectory& operator=(const CacheDirectory&) = delete;
 
-    bool Usable() const { return fd_ >= 0; }
+    bool Usable() const override { return fd_ >= 0; }
     const std::string& Path() const { return dir_; }
     const std::string& Error() const { return error_; }
 

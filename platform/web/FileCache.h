@@ -12,6 +12,8 @@ namespace velmora {
 class FileCache {
   public:
     virtual ~FileCache() = default;
+    // False when nothing can be kept (the folder was refused): every lookup misses.
+    virtual bool Usable() const = 0;
     // Names are taken as a server gave them; the cache makes them safe.
     virtual bool Exists(const std::string& name) const = 0;
     virtual std::optional<std::vector<uint8_t>> Read(const std::string& name) const = 0;

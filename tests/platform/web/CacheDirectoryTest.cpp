@@ -120,10 +120,14 @@ TEST(CacheDirectory, MakesItsFoldersPrivateAndRefusesUnsafeOnes) {
     fs::create_directory(tmp / "shared");
     fs::permissions(tmp / "shared", fs::perms::all);
     WriteFile(tmp / "file", "");
-    for (const char* name : {"link", "shared", "file"}) {
+    // Each refusal names its real reason.
+    for (auto [name, why] :
+         {std::pair{"link", "is a symbolic link"}, std::pair{"shared", "is writable by others"},
+          std::pair{"file", "Not a directory"}}) {
         SCOPED_TRACE(name);
         CacheDirectory refused(tmp / name);
         EXPECT_FALSE(refused.Usable());
+        EXPECT_NE(refused.Error().find(why), std::string::npos) << refused.Error();
         EXPECT_FALSE(refused.Write("a.png", {1}));
         EXPECT_FALSE(refused.Exists("a.png"));
     }
