@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "Assets/Scripts/GPGSIds.h"
+#include "Assets/Scripts/PaytableView.h"
 #include "Assets/Scripts/RewardedAdsScript.h"
 #include "Assets/Scripts/Utilities.h"
 #include "app/Scene.h"
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
     scene->game->ShowPaytable(true);
     steps(2);
     shot("last-spins.png");
-    if (engine::ViewNode* v = scene->game->paytableView.Get()) v->DestroyImmediate();
+    if (engine::ViewNode* v = scene->game->paytableView().View()) v->DestroyImmediate();
     steps(2);
 
     std::ifstream picture(o.resources + "/Images/ad_full_harbor.png", std::ios::binary);

@@ -43,7 +43,7 @@ Played Play(bool hurry) {
     velmora::Game& game = *w.game;
     std::vector<int> order;
     for (int i = 0; i < 3; ++i)
-        game._reels[i]->onStopped = [&game, &order, i](int index) {
+        game.ReelViews()[i]->onStopped = [&game, &order, i](int index) {
             order.push_back(i);
             game.OnReelStopped(index);
         };
@@ -51,21 +51,21 @@ Played Play(bool hurry) {
         if (spin % 7 == 0) game.OnBetOne();
         order.clear();
         game.OnSpinButton();
-        EXPECT_TRUE(game.isSpinning) << "spin " << spin;
+        EXPECT_TRUE(game.IsSpinning()) << "spin " << spin;
         int pressAt = 1 + spin % 40;
-        for (int f = 1; f < 3000 && game.isSpinning; ++f) {
+        for (int f = 1; f < 3000 && game.IsSpinning(); ++f) {
             w.Step();
             ++run.frames;
             if (hurry && (f == pressAt || (spin % 2 && order.size() == 3 && f == pressAt + 60)))
                 game.OnSpinButton();
         }
-        EXPECT_FALSE(game.isSpinning) << "spin " << spin;
+        EXPECT_FALSE(game.IsSpinning()) << "spin " << spin;
         if (order != std::vector<int>{0, 1, 2}) ++run.outOfOrder;
         for (int r = 0; r < 3; ++r)
-            run.offStop += game._reels[r]->items[1]->Index() != game.reel_index[r];
-        run.spins.push_back({game.settlement, game._credit, w.prefs.GetLong("Credit", -1),
-                             w.prefs.GetLong("WinAll", -1), game.bet});
-        if (game.creditNumber->_current != game._credit) ++run.offStop;
+            run.offStop += game.ReelViews()[r]->items[1]->Index() != game.ReelIndex()[r];
+        run.spins.push_back({game.LastSettlement(), game.Credit(), w.prefs.GetLong("Credit", -1),
+                             w.prefs.GetLong("WinAll", -1), game.Bet()});
+        if (game.CreditNumber()->_current != game.Credit()) ++run.offStop;
     }
     return run;
 }
@@ -78,7 +78,7 @@ struct Hurry : GameFixture {
         game->OnSpinButton();
     }
     bool ReelsTurn() const {
-        return std::count(game->reel_status.begin(), game->reel_status.end(), 1) > 0;
+        return std::count(game->ReelStatus().begin(), game->ReelStatus().end(), 1) > 0;
     }
 };
 
@@ -117,7 +117,7 @@ TEST_F(Hurry, SlamStopLandsEveryReelOnItsDrawnStopLeftToRightWithinAThirdOfASeco
     game->OnSpinButton();
     std::vector<int> order;
     for (int i = 0; i < 3; ++i)
-        game->_reels[i]->onStopped = [this, &order, i](int index) {
+        game->ReelViews()[i]->onStopped = [this, &order, i](int index) {
             order.push_back(i);
             game->OnReelStopped(index);
         };
@@ -126,8 +126,8 @@ TEST_F(Hurry, SlamStopLandsEveryReelOnItsDrawnStopLeftToRightWithinAThirdOfASeco
     EXPECT_LE(frames, 20);
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
     for (int r = 0; r < 3; ++r)
-        EXPECT_EQ(game->_reels[r]->items[1]->Index(), game->reel_index[r]);
-    EXPECT_EQ(game->win, 10);
+        EXPECT_EQ(game->ReelViews()[r]->items[1]->Index(), game->ReelIndex()[r]);
+    EXPECT_EQ(game->Win(), 10);
     EXPECT_TRUE(random.next.empty());  // every delay was still drawn
 }
 
@@ -135,28 +135,28 @@ TEST_F(Hurry, APressDuringTheCountUpShowsTheFinalCreditsAtOnceAndEndsTheSpin) {
     StartSingleBars();
     ASSERT_GT(StepUntil([&] { return !ReelsTurn(); }), 0);
     Step(12);  // two counting steps
-    ASSERT_TRUE(game->creditNumber->IsCounting());
+    ASSERT_TRUE(game->CreditNumber()->IsCounting());
     int commits = prefs.commits;
     game->OnMaxBetButton();
-    EXPECT_EQ(game->creditNumber->_current, 309);
-    EXPECT_EQ(game->creditNumber->_text->text, "309");
-    EXPECT_FALSE(game->isSpinning);
-    EXPECT_EQ(game->_credit, 309);
+    EXPECT_EQ(game->CreditNumber()->_current, 309);
+    EXPECT_EQ(game->CreditNumber()->_text->text, "309");
+    EXPECT_FALSE(game->IsSpinning());
+    EXPECT_EQ(game->Credit(), 309);
     EXPECT_EQ(prefs.commits, commits);  // the result was stored once, when the reels stopped
-    for (auto* r : game->_reels)
+    for (auto* r : game->ReelViews())
         EXPECT_TRUE(r->items[1]->isStopRequested);
     Step(60);
-    EXPECT_EQ(game->creditNumber->_current, 309);  // no late counting step either
+    EXPECT_EQ(game->CreditNumber()->_current, 309);  // no late counting step either
     // The press only hurried; the next one spins.
-    EXPECT_FALSE(game->isSpinning);
+    EXPECT_FALSE(game->IsSpinning());
     game->OnSpinButton();
-    EXPECT_TRUE(game->isSpinning);
-    EXPECT_EQ(game->_credit, 308);
+    EXPECT_TRUE(game->IsSpinning());
+    EXPECT_EQ(game->Credit(), 308);
 }
 
 TEST_F(Hurry, APressWithNoSpinInProgressStartsOne) {
     EXPECT_FALSE(game->HurrySpin());
     game->OnSpinButton();
-    EXPECT_TRUE(game->isSpinning);
-    EXPECT_EQ(game->_credit, 299);
+    EXPECT_TRUE(game->IsSpinning());
+    EXPECT_EQ(game->Credit(), 299);
 }
