@@ -172,7 +172,9 @@ void Describe(CLI::App& app, Options& o) {
         o.dpi = float(*n);
         return std::string();
     });
-    AddChecked(app, "--language", "NAME", "system language, e.g. English, Portuguese",
+    AddChecked(app, "--language", "NAME",
+               "system language: English, German, French, Spanish, Portuguese, Italian, Japanese, "
+               "... (default: the stored choice, else LANG)",
                [&o](auto& v) {
                    if (v.empty() || v.size() > 64) return std::string("takes a language name");
                    o.language = v;

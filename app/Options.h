@@ -25,7 +25,7 @@ struct Options {
     int screenW = 1080, screenH = 1920;
     std::optional<std::array<float, 4>> safeArea;
     float dpi = 420;
-    std::string language = "English";
+    std::string language;  // "" lets the stored choice or the environment decide
     std::string platform = "android";
     std::map<std::string, std::string> sim;
     bool json = false;

@@ -6,10 +6,13 @@
 #include "Assets/Scripts/GoogleMobileAdsScript.h"
 #include "Assets/Scripts/Utilities.h"
 #include "Assets/Scripts/VideoAdsScript.h"
+#include "Language.h"
 #include "Tools.h"
 #include "platform/engine/ButtonView.h"
 #include "platform/engine/DateTimeText.h"
+#include "platform/engine/Messages.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Screen.h"
 #include "platform/store/SqlitePreferenceStore.h"
 #include "velmora/Settings.h"
@@ -33,7 +36,7 @@ void ApplyScreen(const Options& o) {
         s.safeW = float(o.screenW), s.safeH = float(o.screenH);
     }
     s.dpi = o.dpi;
-    s.language = o.language;
+    s.language = o.language.empty() ? "English" : o.language;
     s.platform = o.platform == "ios" ? engine::Platform::IPhone : engine::Platform::Android;
 }
 
@@ -46,7 +49,8 @@ struct ShowSaveAlert {
     engine::FrameLoop* loop;
     void operator()() const {
         if (!game->ButtonBox()) return loop->Post(*this);
-        game->ShowAlert("", "Your progress cannot be saved right now", "OK", nullptr, "");
+        game->ShowAlert("", engine::Tr("Your progress cannot be saved right now"), engine::Tr("OK"),
+                        nullptr, "");
     }
 };
 
@@ -73,6 +77,9 @@ std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error) {
     auto store = SqlitePreferenceStore::Open(o.dataDir, settings::kStoreKeyFile);
     SqlitePreferenceStore* sqliteStore = store.get();
     scene->prefs = std::move(store);
+    engine::Screen::Current().language = ChooseLanguage(o.language, scene->prefs.get());
+    engine::UseCatalogue(engine::CatalogueFor(engine::Screen::Current().language),
+                         engine::Resources::LocaleDir());
     scene->urlOpener = std::make_unique<ExecUrlOpener>();
     scene->codec = std::make_unique<sdl::SdlImageCodec>();
     scene->cache = std::make_unique<CacheDirectory>(o.cacheDir);
@@ -114,12 +121,13 @@ std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error) {
     scene->gameServices = std::make_unique<LocalGameServices>(
         o.dataDir, scene->loop.Overlay(), Vec2{s.width * a, s.height * a},
         std::vector<LocalGameServices::Achievement>{
-            {GPGSIds::achievement_three_triple_diamonds, "Three Triple Diamonds"},
-            {GPGSIds::achievement_triple_seven, "Triple Seven"},
-            {GPGSIds::achievement_three_triple_bar, "Three Triple Bars"},
-            {GPGSIds::achievement_three_double_bar, "Three Double Bars"},
-            {GPGSIds::achievement_three_single_bar, "Three Single Bars"}},
-        LocalGameServices::Leaderboard{GPGSIds::leaderboard_total_wins, "Total Wins"}, gsOptions);
+            {GPGSIds::achievement_three_triple_diamonds, N_("Three Triple Diamonds")},
+            {GPGSIds::achievement_triple_seven, N_("Triple Seven")},
+            {GPGSIds::achievement_three_triple_bar, N_("Three Triple Bars")},
+            {GPGSIds::achievement_three_double_bar, N_("Three Double Bars")},
+            {GPGSIds::achievement_three_single_bar, N_("Three Single Bars")}},
+        LocalGameServices::Leaderboard{GPGSIds::leaderboard_total_wins, N_("Total Wins")},
+        gsOptions);
 
     scene->adNetwork = std::make_unique<ads::LocalAdNetwork>(scene->loop.Overlay(),
                                                              scene->urlOpener.get(), adOptions);

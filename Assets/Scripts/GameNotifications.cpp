@@ -5,6 +5,7 @@
 #include "Game.h"
 #include "Logger.h"
 #include "platform/engine/LocalTime.h"
+#include "platform/engine/Messages.h"
 #include "platform/engine/Random.h"
 #include "platform/notifications/Notifications.h"
 
@@ -22,42 +23,46 @@ struct CalendarRow {
 
 // In the order it is sent: yearly greetings, dated greetings, lapse reminders.
 constexpr CalendarRow kCalendar[] = {
-    {1001, "xxxx-01-01", 0, "Lucky New Year🎉 with 💎VELMORA!", "💎Tap to Play VELMORA!!"},
-    {1002, "xxxx-02-14", 0, "Happy Valentine's Day💝!", "Come back & Enjoy 💎VELMORA!!"},
-    {1003, "xxxx-03-17", 0, "Happy St. Patrick's Day🍀!", "🍀Tap to Play VELMORA💎💎💎"},
-    {1004, "xxxx-07-04", 0, "Play 💎VELMORA and celebrate this Independence Day🎉!",
-     "💎Tap to Play VELMORA!!"},
-    {1005, "xxxx-10-31", 0, "💎VELMORA wishes scary win in this Halloween🎃!",
-     "💎Tap to Play VELMORA!!"},
-    {1006, "xxxx-12-24", 0, "Merry Christmas🎄!!", "Let's make a big win with 💎VELMORA!"},
-    {1007, "xxxx-12-25", 0, "We hope your Christmas🎁 be lucky with 💎VELMORA!",
-     "💎Tap to Play VELMORA!!"},
-    {2305, "2023-11-23", 0, "Happy Thanksgiving🎁!", "Come and play 💎VELMORA!!"},
-    {2306, "2023-11-24", 0, "Lucky Black Friday✨ with 💎VELMORA!", "💎Tap to Play VELMORA!!"},
-    {2401, "2024-02-10", 0, "Happy Lunar New Year🎆 with 💎VELMORA! GONG XI FA CAI!",
-     "💎Tap to Play VELMORA!!"},
-    {2402, "2024-03-31", 0, "Happy Easter🐣!", "Now open and play 💎VELMORA!"},
-    {2403, "2024-05-12", 0, "💐Happy Mother's Day!!", "Let's make big luck with 💎VELMORA! "},
-    {2404, "2024-06-16", 0, "👔Happy Father's Day!!", "Your dream will come true with 💎VELMORA!"},
-    {2405, "2024-11-28", 0, "Happy Thanksgiving🎁!", "Come and play 💎VELMORA!!"},
-    {2406, "2024-11-29", 0, "Lucky Black Friday✨ with 💎VELMORA!", "💎Tap to Play VELMORA!!"},
-    {2501, "2025-01-29", 0, "Happy Lunar New Year🎆 with 💎VELMORA! GONG XI FA CAI!",
-     "💎Tap to Play VELMORA!!"},
-    {2502, "2025-04-20", 0, "Happy Easter🐣!", "Now open and play 💎VELMORA!"},
-    {203, nullptr, 259200, "You're missing your FREE CREDITS.", "Come back & Play 💎VELMORA! "},
-    {207, nullptr, 604800, "Come & check your LEADERBOARD RANK now! FREE CREDITS are ready!",
-     "💎Tap to Play VELMORA!!"},
-    {215, nullptr, 1296000, "Let's enjoy lucky cherries🍒 and diamonds💎 with 💎VELMORA!!!",
-     "💎Tap to Play VELMORA!!"},
-    {301, nullptr, 2592000, "💎VELMORA is waiting for your BIG WIN💰💰!!", "💎Tap to Play VELMORA!!"},
-    {302, nullptr, 5184000, "Just SPIN🍒 and get REWARDS on 💎VELMORA!!!", "💎Tap to Play VELMORA!!"},
-    {303, nullptr, 7776000, "Come & check your LEADERBOARD RANK now! FREE CREDITS are ready!",
-     "💎Tap to Play VELMORA!!"},
+    {1001, "xxxx-01-01", 0, N_("Lucky New Year🎉 with 💎VELMORA!"), N_("💎Tap to Play VELMORA!!")},
+    {1002, "xxxx-02-14", 0, N_("Happy Valentine's Day💝!"), N_("Come back & Enjoy 💎VELMORA!!")},
+    {1003, "xxxx-03-17", 0, N_("Happy St. Patrick's Day🍀!"), N_("🍀Tap to Play VELMORA💎💎💎")},
+    {1004, "xxxx-07-04", 0, N_("Play 💎VELMORA and celebrate this Independence Day🎉!"),
+     N_("💎Tap to Play VELMORA!!")},
+    {1005, "xxxx-10-31", 0, N_("💎VELMORA wishes scary win in this Halloween🎃!"),
+     N_("💎Tap to Play VELMORA!!")},
+    {1006, "xxxx-12-24", 0, N_("Merry Christmas🎄!!"), N_("Let's make a big win with 💎VELMORA!")},
+    {1007, "xxxx-12-25", 0, N_("We hope your Christmas🎁 be lucky with 💎VELMORA!"),
+     N_("💎Tap to Play VELMORA!!")},
+    {2305, "2023-11-23", 0, N_("Happy Thanksgiving🎁!"), N_("Come and play 💎VELMORA!!")},
+    {2306, "2023-11-24", 0, N_("Lucky Black Friday✨ with 💎VELMORA!"), N_("💎Tap to Play VELMORA!!")},
+    {2401, "2024-02-10", 0, N_("Happy Lunar New Year🎆 with 💎VELMORA! GONG XI FA CAI!"),
+     N_("💎Tap to Play VELMORA!!")},
+    {2402, "2024-03-31", 0, N_("Happy Easter🐣!"), N_("Now open and play 💎VELMORA!")},
+    {2403, "2024-05-12", 0, N_("💐Happy Mother's Day!!"), N_("Let's make big luck with 💎VELMORA! ")},
+    {2404, "2024-06-16", 0, N_("👔Happy Father's Day!!"),
+     N_("Your dream will come true with 💎VELMORA!")},
+    {2405, "2024-11-28", 0, N_("Happy Thanksgiving🎁!"), N_("Come and play 💎VELMORA!!")},
+    {2406, "2024-11-29", 0, N_("Lucky Black Friday✨ with 💎VELMORA!"), N_("💎Tap to Play VELMORA!!")},
+    {2501, "2025-01-29", 0, N_("Happy Lunar New Year🎆 with 💎VELMORA! GONG XI FA CAI!"),
+     N_("💎Tap to Play VELMORA!!")},
+    {2502, "2025-04-20", 0, N_("Happy Easter🐣!"), N_("Now open and play 💎VELMORA!")},
+    {203, nullptr, 259200, N_("You're missing your FREE CREDITS."),
+     N_("Come back & Play 💎VELMORA! ")},
+    {207, nullptr, 604800, N_("Come & check your LEADERBOARD RANK now! FREE CREDITS are ready!"),
+     N_("💎Tap to Play VELMORA!!")},
+    {215, nullptr, 1296000, N_("Let's enjoy lucky cherries🍒 and diamonds💎 with 💎VELMORA!!!"),
+     N_("💎Tap to Play VELMORA!!")},
+    {301, nullptr, 2592000, N_("💎VELMORA is waiting for your BIG WIN💰💰!!"),
+     N_("💎Tap to Play VELMORA!!")},
+    {302, nullptr, 5184000, N_("Just SPIN🍒 and get REWARDS on 💎VELMORA!!!"),
+     N_("💎Tap to Play VELMORA!!")},
+    {303, nullptr, 7776000, N_("Come & check your LEADERBOARD RANK now! FREE CREDITS are ready!"),
+     N_("💎Tap to Play VELMORA!!")},
 };
 
-constexpr const char* kHourlyTitle = "Hourly Free Credits🎁 are now available!";
-constexpr const char* kDailyTitle = "Daily Free Credits🎁 are now available!";
-constexpr const char* kBonusBody = "💎Tap to Play VELMORA!!";
+constexpr const char* kHourlyTitle = N_("Hourly Free Credits🎁 are now available!");
+constexpr const char* kDailyTitle = N_("Daily Free Credits🎁 are now available!");
+constexpr const char* kBonusBody = N_("💎Tap to Play VELMORA!!");
 
 // A delay past this is damage (a bonus time far in the future): the clock would overflow.
 constexpr int64_t kLongestDelay = int64_t(100) * 365 * 86400;
@@ -91,8 +96,8 @@ void Game::RegisterNotificationChannel() {
     if (!platform_.notifications) return;
     NotificationChannel channel;
     channel.id = NOTIFICATION_CHANNEL;
-    channel.name = "Default Channel";
-    channel.description = "Generic notifications";
+    channel.name = engine::Tr("Default Channel");
+    channel.description = engine::Tr("Generic notifications");
     channel.importance = 3;
     platform_.notifications->RegisterChannel(channel);
 }
@@ -106,11 +111,11 @@ engine::TimedRoutine Game::RequestNotificationPermission() {
 
 void Game::SendNotifications() {
     for (const CalendarRow& row : kCalendar) {
-        std::string title = std::string(NOTIFICATION_PREFIX) + row.title;
+        std::string title = std::string(NOTIFICATION_PREFIX) + engine::Tr(row.title);
         if (row.date)
-            SendNotification(row.id, std::string(row.date), title, row.body);
+            SendNotification(row.id, std::string(row.date), title, engine::Tr(row.body));
         else
-            SendNotification(row.id, row.delay, title, row.body);
+            SendNotification(row.id, row.delay, title, engine::Tr(row.body));
     }
     if (!freeCreditsView_->IsHourly()) SendBonusNotification(101);
     if (!freeCreditsView_->IsDaily()) SendBonusNotification(102);
@@ -121,7 +126,8 @@ void Game::SendBonusNotification(int id) {
     SendNotification(
         id,
         WholeSecondsUntil(hourlyNotice ? freeCreditsView_->Hourly() : freeCreditsView_->Daily()),
-        NOTIFICATION_PREFIX + std::string(hourlyNotice ? kHourlyTitle : kDailyTitle), kBonusBody);
+        std::string(NOTIFICATION_PREFIX) + engine::Tr(hourlyNotice ? kHourlyTitle : kDailyTitle),
+        engine::Tr(kBonusBody));
 }
 
 bool Game::IsNotificationPermitted() const {

@@ -7,6 +7,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/DebugLog.h"
 #include "platform/engine/FrameLoop.h"
+#include "platform/engine/Messages.h"
 #include "platform/engine/Screen.h"
 #include "platform/web/UrlOpener.h"
 #include "velmora/Settings.h"
@@ -103,8 +104,8 @@ const std::vector<Creative>& LocalAdNetwork::HouseGames() {
 
 const std::vector<std::string>& LocalAdNetwork::Purposes() {
     static const std::vector<std::string> purposes = {
-        "Store and read information on this device", "Show personalised ads",
-        "Measure how ads perform", "Improve the games"};
+        N_("Store and read information on this device"), N_("Show personalised ads"),
+        N_("Measure how ads perform"), N_("Improve the games")};
     return purposes;
 }
 

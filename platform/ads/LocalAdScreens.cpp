@@ -6,6 +6,7 @@
 
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/engine/ButtonView.h"
+#include "platform/engine/Messages.h"
 #include "platform/engine/OverlayWidgets.h"
 #include "platform/engine/Resources.h"
 
@@ -53,7 +54,7 @@ void LocalAdNetwork::BuildFullScreen(FullScreenKind kind, const Creative& creati
     const float bottom = safePosition_.y - safeSize_.y / 2;
     ViewNode* badge = AddImage(screen, "AdBadge", "", {left + 46, top - 34}, {64, 36})->node();
     badge->GetComponent<engine::ImageView>()->color = kGold;
-    AddText(badge, "Label", "Ad", {0, 1}, {56, 30}, 24, kDeepRed);
+    AddText(badge, "Label", engine::TrIn("badge", "Ad"), {0, 1}, {56, 30}, 24, kDeepRed);
 
     if (video) {
         // The "video": the game's piece drifts over the art while the bar fills.
@@ -67,7 +68,8 @@ void LocalAdNetwork::BuildFullScreen(FullScreenKind kind, const Creative& creati
         bar->fillAmount = 0;
         showing_->bar = bar->node();
         showing_->label =
-            AddText(screen, "Remaining", "Reward in " + Seconds(kVideoSeconds) + " s",
+            AddText(screen, "Remaining",
+                    engine::Format(engine::Tr("Reward in {0} s"), {Seconds(kVideoSeconds)}),
                     {0, top - 34}, {360, 44}, 30, kCream, TextAnchor::MiddleCenter, true)
                 ->node();
         showing_->corner = AddButton(screen, "Close", "Images/bt_close", {right - 50, top - 50},
@@ -125,13 +127,13 @@ void LocalAdNetwork::StepFullScreen(float dt) {
     if (!s.ended && share >= 1) {
         s.ended = true;
         if (ViewNode* n = s.label.Get())
-            n->GetComponent<engine::TextView>()->text = "Reward earned";
+            n->GetComponent<engine::TextView>()->text = engine::Tr("Reward earned");
         if (s.events.earned) s.events.earned();
         if (!showing_) return;  // the reward handler closed it
     } else if (!s.ended) {
         if (ViewNode* n = s.label.Get())
             n->GetComponent<engine::TextView>()->text =
-                "Reward in " + Seconds(kVideoSeconds - s.elapsed) + " s";
+                engine::Format(engine::Tr("Reward in {0} s"), {Seconds(kVideoSeconds - s.elapsed)});
     }
     if ((answer == "close" && s.elapsed >= 1) ||
         (answer == "watch" && s.elapsed >= kVideoSeconds + 0.5))
@@ -144,20 +146,22 @@ void LocalAdNetwork::BuildConsentPage(bool manage) {
     if (!screen) return;
     if (!manage) {
         ViewNode* panel = AddPanel(screen, winSize_, {580, 700});
-        AddText(panel, "Title", consent_->privacyOptions ? "Privacy options" : "Your privacy",
-                {0, 270}, {460, 64}, 46, kGold, TextAnchor::MiddleCenter, true);
+        AddText(
+            panel, "Title",
+            consent_->privacyOptions ? engine::Tr("Privacy options") : engine::Tr("Your privacy"),
+            {0, 270}, {460, 64}, 46, kGold, TextAnchor::MiddleCenter, true);
         AddText(panel, "Message",
-                "VELMORA and its ad partners store and read information on this device to show "
-                "ads, measure them and improve our games. You can change your choice at any time "
-                "under Privacy Options.",
+                engine::Tr("VELMORA and its ad partners store and read information on this device "
+                           "to show ads, measure them and improve our games. You can change your "
+                           "choice at any time under Privacy Options."),
                 {0, 110}, {470, 220}, 28, kCream)
             ->bestFit = false;
-        AddButton(panel, "ConsentButton", "Images/bt_blue_s", {0, -70}, {420, 76}, "Consent",
-                  [this] { AnswerConsent("consent"); });
+        AddButton(panel, "ConsentButton", "Images/bt_blue_s", {0, -70}, {420, 76},
+                  engine::Tr("Consent"), [this] { AnswerConsent("consent"); });
         AddButton(panel, "DoNotConsentButton", "Images/bt_gray", {0, -160}, {420, 76},
-                  "Do not consent", [this] { AnswerConsent("no_consent"); });
-        AddButton(panel, "ManageButton", "Images/bt_gray", {0, -250}, {420, 76}, "Manage options",
-                  [this] { BuildConsentPage(true); });
+                  engine::Tr("Do not consent"), [this] { AnswerConsent("no_consent"); });
+        AddButton(panel, "ManageButton", "Images/bt_gray", {0, -250}, {420, 76},
+                  engine::Tr("Manage options"), [this] { BuildConsentPage(true); });
         return;
     }
     const auto& purposes = Purposes();
@@ -165,14 +169,15 @@ void LocalAdNetwork::BuildConsentPage(bool manage) {
     const Vec2 size{590, 300 + rowStep * float(purposes.size())};
     ViewNode* panel = AddPanel(screen, winSize_, size);
     const float top = size.y / 2;
-    AddText(panel, "Title", "Manage options", {0, top - 70}, {460, 60}, 44, kGold,
+    AddText(panel, "Title", engine::Tr("Manage options"), {0, top - 70}, {460, 60}, 44, kGold,
             TextAnchor::MiddleCenter, true);
     for (size_t k = 0; k < purposes.size(); ++k) {
         std::string name = "Purpose" + std::to_string(k);
         float y = top - 160 - rowStep * float(k);
         ViewNode* row =
             AddImage(panel, name.c_str(), "Images/number_bg", {0, y}, {500, 90})->node();
-        AddText(row, "Name", purposes[k], {-50, 0}, {360, 70}, 26, kCream, TextAnchor::MiddleLeft)
+        AddText(row, "Name", engine::Tr(purposes[k]), {-50, 0}, {360, 70}, 26, kCream,
+                TextAnchor::MiddleLeft)
             ->bestFit = false;
         bool on = consent_->purposes[k];
         engine::ButtonView* sw =
@@ -187,10 +192,10 @@ void LocalAdNetwork::BuildConsentPage(bool manage) {
                 engine::Resources::LoadSprite(now ? "Images/ad_switch_on" : "Images/ad_switch_off");
         });
     }
-    AddButton(panel, "ConfirmButton", "Images/bt_blue_s", {-125, -top + 70}, {230, 76}, "Confirm",
-              [this] { AnswerConsent("custom"); });
-    AddButton(panel, "BackButton", "Images/bt_gray", {125, -top + 70}, {230, 76}, "Back",
-              [this] { BuildConsentPage(false); });
+    AddButton(panel, "ConfirmButton", "Images/bt_blue_s", {-125, -top + 70}, {230, 76},
+              engine::Tr("Confirm"), [this] { AnswerConsent("custom"); });
+    AddButton(panel, "BackButton", "Images/bt_gray", {125, -top + 70}, {230, 76},
+              engine::Tr("Back"), [this] { BuildConsentPage(false); });
 }
 
 }  // namespace velmora::ads

@@ -70,6 +70,24 @@ std::string FirstExisting(const fs::path& base, std::initializer_list<const char
     return "";
 }
 
+// What the build makes from the sources (the catalogues, the subset fonts): beside the art when
+// installed, in "generated" beside the executable's resources link in the build tree, else
+// where this build put them.
+std::vector<fs::path> BuiltRoots() {
+    std::vector<fs::path> roots = {fs::path(cache().root),
+                                   fs::path(cache().root).parent_path() / "generated"};
+#ifdef VELMORA_BUILT_RESOURCES
+    roots.emplace_back(VELMORA_BUILT_RESOURCES);
+#endif
+    return roots;
+}
+
+std::string FirstBuilt(const std::string& path, std::initializer_list<const char*> exts) {
+    for (const fs::path& root : BuiltRoots())
+        if (std::string f = FirstExisting(root / path, exts); !f.empty()) return f;
+    return "";
+}
+
 }  // namespace
 
 std::shared_ptr<const Sprite> Sprite::FromPixels(int w, int h, std::vector<uint8_t> rgba) {
@@ -149,7 +167,7 @@ FontPtr Resources::LoadFont(const std::string& path) {
     Cache& c = cache();
     if (path.empty()) return nullptr;
     if (auto it = c.fonts.find(path); it != c.fonts.end()) return it->second;
-    std::string file = FirstExisting(fs::path(c.root) / path, {".ttf", ".otf", ".woff2", ".woff"});
+    std::string file = FirstBuilt(path, {".ttf", ".otf", ".woff2", ".woff"});
     FontPtr f = file.empty() ? nullptr : std::make_shared<const Font>(Font{path, file});
     c.fonts[path] = f;
     return f;
@@ -157,6 +175,17 @@ FontPtr Resources::LoadFont(const std::string& path) {
 
 FontPtr Resources::FallbackFont() {
     return LoadFont("Fonts/Fallback-Bold");
+}
+
+FontPtr Resources::JapaneseFont() {
+    return LoadFont("Fonts/NotoSansJP-Bold");
+}
+
+std::string Resources::LocaleDir() {
+    std::error_code ec;
+    for (const fs::path& root : BuiltRoots())
+        if (fs::is_directory(root / "locale", ec)) return (root / "locale").string();
+    return "";
 }
 
 ClipPtr Resources::LoadClip(const std::string& path) {

@@ -51,6 +51,10 @@ class Resources {
     static ClipPtr LoadClip(const std::string& path);
     // The fallback font for glyphs the requested font lacks (★ and the like).
     static FontPtr FallbackFont();
+    // Kana and kanji, cut by the build to the characters the catalogues use.
+    static FontPtr JapaneseFont();
+    // The compiled message catalogues (Messages.h), or "" when this build has none.
+    static std::string LocaleDir();
     // Every sprite path that has a PNG file (for contact sheets and checks).
     static std::vector<std::string> ListSprites();
 

@@ -1,6 +1,7 @@
 // The overlay screens, in the machine's deep red and gold.
 #include <string>
 
+#include "platform/engine/Messages.h"
 #include "platform/engine/OverlayWidgets.h"
 #include "platform/gameservices/LocalGameServices.h"
 
@@ -30,15 +31,15 @@ void LocalGameServices::BuildSignIn() {
     ViewNode* screen = BeginScreen(Screen::SignIn, "SignIn");
     if (!screen) return;
     ViewNode* panel = AddPanel(screen, winSize_, {560, 440});
-    AddText(panel, "Title", "Game services", {0, 140}, {460, 64}, 44, kGold,
+    AddText(panel, "Title", engine::Tr("Game services"), {0, 140}, {460, 64}, 44, kGold,
             TextAnchor::MiddleCenter, true);
     // Best fit keeps text on one line; this one wraps instead.
-    AddText(panel, "Message", "Sign in to save your scores and achievements?", {0, 30}, {440, 120},
-            32, kCream)
+    AddText(panel, "Message", engine::Tr("Sign in to save your scores and achievements?"), {0, 30},
+            {440, 120}, 32, kCream)
         ->bestFit = false;
-    AddButton(panel, "SignInButton", "Images/bt_blue_s", {-118, -130}, {210, 72}, "Sign in",
-              [this] { Answer(SignInStatus::Success); });
-    AddButton(panel, "CancelButton", "Images/bt_gray", {118, -130}, {210, 72}, "Cancel",
+    AddButton(panel, "SignInButton", "Images/bt_blue_s", {-118, -130}, {210, 72},
+              engine::Tr("Sign in"), [this] { Answer(SignInStatus::Success); });
+    AddButton(panel, "CancelButton", "Images/bt_gray", {118, -130}, {210, 72}, engine::Tr("Cancel"),
               [this] { Answer(SignInStatus::Canceled); });
 }
 
@@ -47,15 +48,16 @@ void LocalGameServices::BuildLeaderboard(const Leaderboard& board) {
     if (!screen) return;
     const Vec2 size{580, 560};
     ViewNode* panel = AddPanel(screen, winSize_, size);
-    AddText(panel, "Title", board.name, {0, 200}, {440, 70}, 50, kGold, TextAnchor::MiddleCenter,
-            true);
-    AddText(panel, "Subtitle", "Leaderboard", {0, 150}, {440, 36}, 26, kCream);
+    AddText(panel, "Title", engine::Tr(board.name), {0, 200}, {440, 70}, 50, kGold,
+            TextAnchor::MiddleCenter, true);
+    AddText(panel, "Subtitle", engine::Tr("Leaderboard"), {0, 150}, {440, 36}, 26, kCream);
 
     ViewNode* row = AddImage(panel, "Row", "Images/number_bg", {0, 30}, {470, 120})->node();
     auto best = profile_.bestScores.find(board.id);
     if (best == profile_.bestScores.end()) {
-        AddText(row, "Empty", "No score yet", {0, 0}, {420, 60}, 34, kMuted);
-        AddText(panel, "Rank", "Win a spin to enter the board", {0, -110}, {440, 40}, 26, kCream);
+        AddText(row, "Empty", engine::Tr("No score yet"), {0, 0}, {420, 60}, 34, kMuted);
+        AddText(panel, "Rank", engine::Tr("Win a spin to enter the board"), {0, -110}, {440, 40},
+                26, kCream);
     } else {
         ViewNode* star = AddImage(row, "Star", "Images/star", {-180, 0}, {76, 76})->node();
         AddText(star, "Position", "1", {0, -2}, {60, 40}, 30, kDeepRed);
@@ -64,7 +66,8 @@ void LocalGameServices::BuildLeaderboard(const Leaderboard& board) {
         // Flush with the row's inner right edge (the row is 470 wide, its frame 24).
         AddText(row, "Score", GroupDigits(best->second), {116, -22}, {190, 44}, 36, kGold,
                 TextAnchor::MiddleRight, true);
-        AddText(panel, "Rank", "Rank 1 of 1", {0, -110}, {440, 40}, 30, kCream);
+        AddText(panel, "Rank", engine::Format(engine::Tr("Rank {0} of {1}"), {"1", "1"}), {0, -110},
+                {440, 40}, 30, kCream);
     }
     AddButton(panel, "Close", "Images/bt_close", {size.x / 2 - 30, size.y / 2 - 30}, {64, 64}, "",
               [this] { CloseScreen(); });
@@ -77,13 +80,14 @@ void LocalGameServices::BuildAchievements() {
     const Vec2 size{600, 300 + rowStep * float(achievements_.size())};
     ViewNode* panel = AddPanel(screen, winSize_, size);
     const float top = size.y / 2;
-    AddText(panel, "Title", "Achievements", {0, top - 80}, {460, 64}, 48, kGold,
+    AddText(panel, "Title", engine::Tr("Achievements"), {0, top - 80}, {460, 64}, 48, kGold,
             TextAnchor::MiddleCenter, true);
     size_t unlocked = 0;
     for (auto& a : achievements_)
         unlocked += profile_.unlockedAt.count(a.id);
     AddText(panel, "Summary",
-            std::to_string(unlocked) + " of " + std::to_string(achievements_.size()) + " unlocked",
+            engine::Format(engine::Tr("{0} of {1} unlocked"),
+                           {std::to_string(unlocked), std::to_string(achievements_.size())}),
             {0, top - 128}, {440, 34}, 26, kCream);
 
     ViewNode* list = AddNode(panel, "List", {0, top - 170 - rowHeight / 2}, {500, 0});
@@ -97,10 +101,12 @@ void LocalGameServices::BuildAchievements() {
                             ->node();
         AddImage(row, "Star", "Images/star", {-196, 0}, {64, 64})->color =
             done ? Color::White() : kLockedStar;
-        AddText(row, "Name", a.name, {36, 18}, {360, 40}, 30, done ? kGold : kMuted,
+        AddText(row, "Name", engine::Tr(a.name), {36, 18}, {360, 40}, 30, done ? kGold : kMuted,
                 TextAnchor::MiddleLeft, done);
         // The stored text is ISO 8601; its date part reads well on its own.
-        AddText(row, "Status", done ? "Unlocked " + when->second.substr(0, 10) : "Locked",
+        AddText(row, "Status",
+                done ? engine::Format(engine::Tr("Unlocked {0}"), {when->second.substr(0, 10)})
+                     : engine::Tr("Locked"),
                 {36, -22}, {360, 32}, 22, done ? kCream : kMuted, TextAnchor::MiddleLeft);
     }
     AddButton(panel, "Close", "Images/bt_close", {size.x / 2 - 30, size.y / 2 - 30}, {64, 64}, "",

@@ -1,7 +1,8 @@
 // The permission prompt and the settings page, in the machine's deep red and gold.
-#include <cstdio>
 #include <string>
 
+#include "platform/engine/LocaleText.h"
+#include "platform/engine/Messages.h"
 #include "platform/engine/OverlayWidgets.h"
 #include "platform/notifications/LocalNotifications.h"
 
@@ -14,21 +15,6 @@ using engine::Vec2;
 using engine::ViewNode;
 using namespace engine::overlay;
 constexpr size_t kRowsShown = 8;
-
-// "Fri 1 Jan 2027, 14:00": how a phone's list would put it.
-std::string Readable(const engine::LocalDateTime& t) {
-    static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    static const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    // Sakamoto's rule for the day of the week.
-    static const int k[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-    int y = t.year - (t.month < 3);
-    int dow = (y + y / 4 - y / 100 + y / 400 + k[t.month - 1] + t.day) % 7;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%s %d %s %d, %02d:%02d", kDays[dow], t.day,
-                  kMonths[t.month - 1], t.year, t.hour, t.minute);
-    return buf;
-}
 
 }  // namespace
 
@@ -68,13 +54,14 @@ void LocalNotifications::BuildPrompt() {
     if (!screen) return;
     ViewNode* panel = AddPanel(screen, setup_.winSize, {560, 500});
     AddImage(panel, "Icon", "Images/icon_alarm", {0, 150}, {110, 110});
-    AddText(panel, "Message", "Allow " + setup_.appName + " to send you notifications?", {0, 10},
-            {460, 130}, 36, kCream)
+    AddText(panel, "Message",
+            engine::Format(engine::Tr("Allow {0} to send you notifications?"), {setup_.appName}),
+            {0, 10}, {460, 130}, 36, kCream)
         ->bestFit = false;
-    AddButton(panel, "AllowButton", "Images/bt_blue_s", {-122, -160}, {220, 76}, "Allow",
-              [this] { Answer(true); });
-    AddButton(panel, "DenyButton", "Images/bt_gray", {122, -160}, {220, 76}, "Don't allow",
-              [this] { Answer(false); });
+    AddButton(panel, "AllowButton", "Images/bt_blue_s", {-122, -160}, {220, 76},
+              engine::Tr("Allow"), [this] { Answer(true); });
+    AddButton(panel, "DenyButton", "Images/bt_gray", {122, -160}, {220, 76},
+              engine::Tr("Don't allow"), [this] { Answer(false); });
 }
 
 void LocalNotifications::ShowSettings() {
@@ -87,17 +74,18 @@ void LocalNotifications::BuildSettings() {
     const Vec2 size{600, 1000};
     ViewNode* panel = AddPanel(screen, setup_.winSize, size);
     const float top = size.y / 2;
-    AddText(panel, "Title", "Notifications", {0, top - 70}, {460, 64}, 48, kGold,
+    AddText(panel, "Title", engine::Tr("Notifications"), {0, top - 70}, {460, 64}, 48, kGold,
             TextAnchor::MiddleCenter, true);
     AddText(panel, "App", setup_.appName, {0, top - 120}, {460, 36}, 28, kCream);
 
     bool allowed = Allowed();
     ViewNode* row =
         AddImage(panel, "AllowRow", "Images/number_bg", {0, top - 200}, {520, 90})->node();
-    AddText(row, "Label", "Allow notifications", {-70, 0}, {330, 50}, 30, kCream,
+    AddText(row, "Label", engine::Tr("Allow notifications"), {-70, 0}, {330, 50}, 30, kCream,
             TextAnchor::MiddleLeft);
     AddButton(row, "AllowSwitch", allowed ? "Images/bt_green" : "Images/bt_gray", {170, 0},
-              {150, 64}, allowed ? "On" : "Off", [this, allowed] {
+              {150, 64}, allowed ? engine::TrIn("switch", "On") : engine::TrIn("switch", "Off"),
+              [this, allowed] {
                   SetAllowed(!allowed);
                   BuildSettings();
               });
@@ -106,8 +94,10 @@ void LocalNotifications::BuildSettings() {
     std::vector<const StoredNotification*> pending;
     for (auto& r : all)
         if (r.status == NotificationStatus::Scheduled) pending.push_back(&r);
-    std::string heading = std::to_string(pending.size()) + " scheduled";
-    if (!allowed) heading += " - not shown while off";
+    std::string count = std::to_string(pending.size());
+    std::string heading =
+        allowed ? engine::Format(engine::Tr("{0} scheduled"), {count})
+                : engine::Format(engine::Tr("{0} scheduled - not shown while off"), {count});
     AddText(panel, "Heading", heading, {0, top - 280}, {520, 40}, 26, allowed ? kGold : kMuted);
 
     ViewNode* list = AddNode(panel, "List", {0, top - 340}, {520, 0});
@@ -117,16 +107,19 @@ void LocalNotifications::BuildSettings() {
         ViewNode* item = AddImage(list, "Scheduled" + std::to_string(k), "Images/number_bg",
                                   {0, -rowStep * float(k)}, {520, 68})
                              ->node();
-        AddText(item, "When", Readable(r.notification.fireTime), {0, 15}, {480, 26}, 20, kMuted,
-                TextAnchor::MiddleLeft);
+        AddText(item, "When", engine::ShortDateTime(r.notification.fireTime), {0, 15}, {480, 26},
+                20, kMuted, TextAnchor::MiddleLeft);
         AddText(item, "Title", r.notification.title, {0, -11}, {480, 32}, 24, kCream,
                 TextAnchor::MiddleLeft);
     }
     if (pending.size() > kRowsShown)
-        AddText(panel, "More", "and " + std::to_string(pending.size() - kRowsShown) + " more",
+        AddText(panel, "More",
+                engine::Format(engine::Tr("and {0} more"),
+                               {std::to_string(pending.size() - kRowsShown)}),
                 {0, top - 340 - rowStep * kRowsShown}, {460, 34}, 24, kMuted);
     if (pending.empty())
-        AddText(panel, "Empty", "Nothing scheduled", {0, top - 360}, {460, 40}, 28, kMuted);
+        AddText(panel, "Empty", engine::Tr("Nothing scheduled"), {0, top - 360}, {460, 40}, 28,
+                kMuted);
     AddButton(panel, "Close", "Images/bt_close", {size.x / 2 - 30, top - 30}, {64, 64}, "",
               [this] { CloseScreen(); });
 }

@@ -13,6 +13,7 @@
 #include "Emoji.h"
 #include "PngFile.h"
 #include "platform/engine/ImageView.h"
+#include "platform/engine/Messages.h"
 #include "platform/engine/Outline.h"
 #include "platform/engine/RectClip.h"
 #include "platform/engine/Screen.h"
@@ -588,6 +589,8 @@ void SdlRenderer::DrawText(const engine::TextView& tv, const engine::ViewNode& n
     engine::FontPtr fallback = engine::Resources::FallbackFont();
     st.fallbackFile = fallback ? fallback->file : kSystemFallbackFont;
     st.fontFile = tv.font ? tv.font->file : st.fallbackFile;
+    if (engine::FontPtr ja = engine::Resources::JapaneseFont()) st.japaneseFile = ja->file;
+    st.language = engine::CatalogueCode();
     st.emojiFile = SystemEmojiFont();
     st.text = tv.text;
     st.fontSize = tv.fontSize;

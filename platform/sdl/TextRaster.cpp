@@ -2,11 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <linebreak.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 
 #include "Emoji.h"
 #include "RichText.h"
@@ -31,6 +33,8 @@ TTF_Font* FontCache::Get(const std::string& file, int px) {
     TTF_Font* font = nullptr;
     if (!bytes->empty())
         font = TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1, px);
+    // HarfBuzz shapes every run (kerning, ligatures, marks); the script is found per run.
+    if (font) TTF_SetFontKerning(font, 1);
     fonts_[key] = font;
     return font;
 }
@@ -45,10 +49,19 @@ std::string TextStyle::Key() const {
                   int(bestFit), minSize, maxSize, int(alignment), lineSpacing, c(color),
                   int(richText), int(outline), c(outlineColor), outlineDistance.x,
                   outlineDistance.y);
-    return fontFile + "|" + fallbackFile + "|" + emojiFile + buf + text;
+    return fontFile + "|" + fallbackFile + "|" + japaneseFile + "|" + language + "|" + emojiFile +
+           buf + text;
 }
 
 namespace {
+
+// Kana, kanji and their punctuation: drawn from the Japanese font even where the fallback font
+// has a glyph, so a line keeps one design.
+bool IsJapaneseScript(uint32_t cp) {
+    return (cp >= 0x3000 && cp <= 0x30FF) || (cp >= 0x3400 && cp <= 0x4DBF) ||
+           (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0xFF00 && cp <= 0xFFEF);
+}
 
 struct Glyph {
     uint32_t cp;
@@ -101,6 +114,7 @@ constexpr std::string_view kMissingUtf8 = "\u2726";
 constexpr int kEmojiOpenSize = 109;
 
 struct Line {
+    size_t from = 0, to = 0;  // glyphs drawn
     std::vector<Piece> pieces;
     int width = 0, ascent = 0, height = 0, x = 0, top = 0;
 };
@@ -119,11 +133,14 @@ class Layouter {
         int px = PixelSize(runs_[g.run].size, k);
         TTF_Font* main = fonts_.Get(st_.fontFile, px);
         TTF_Font* fb = fonts_.Get(st_.fallbackFile, px);
+        TTF_Font* ja = st_.japaneseFile.empty() ? nullptr : fonts_.Get(st_.japaneseFile, px);
         auto has = [&](TTF_Font* f, uint32_t cp) { return f && TTF_GlyphIsProvided32(f, cp); };
         bool wantsEmoji = g.presentation == Glyph::Emoji ||
                           (g.presentation == Glyph::Default && IsEmojiByDefault(g.cp));
         if (main && (g.cp < 0x20 || (!wantsEmoji && has(main, g.cp)))) return {main, 0, g.utf8};
+        if (!wantsEmoji && IsJapaneseScript(g.cp) && has(ja, g.cp)) return {ja, 0, g.utf8};
         if (!wantsEmoji && has(fb, g.cp)) return {fb, 0, g.utf8};
+        if (!wantsEmoji && has(ja, g.cp)) return {ja, 0, g.utf8};
         if (g.presentation != Glyph::Text && !st_.emojiFile.empty()) {
             // The colour font has one fixed size; it is scaled to the text's ascent.
             TTF_Font* emoji = fonts_.Get(st_.emojiFile, kEmojiOpenSize);
@@ -141,6 +158,7 @@ class Layouter {
 
     Line Build(size_t from, size_t to, float k) {
         Line line;
+        line.from = from, line.to = to;
         for (size_t i = from; i < to; ++i) {
             const Glyph& g = glyphs_[i];
             Choice f = FontFor(g, k);
@@ -172,6 +190,7 @@ class Layouter {
     }
 
     std::vector<Line> Lines(float k, int wrapWidth) {
+        if (wrapWidth > 0 && breaks_.empty()) FindBreaks();
         std::vector<Line> lines;
         size_t start = 0;
         for (size_t i = 0; i <= glyphs_.size(); ++i) {
@@ -188,29 +207,44 @@ class Layouter {
             lines.push_back(Build(from, to, k));
             return;
         }
-        auto isSpace = [&](size_t i) { return glyphs_[i].cp == ' '; };
+        auto isSpace = [&](size_t i) {
+            uint32_t c = glyphs_[i].cp;
+            return c == ' ' || c == 0x3000 || c == '\t';
+        };
+        // A line may end after glyph i when the rules allow a break there.
+        auto canEnd = [&](size_t i) { return i + 1 == to || breaks_[i] == LINEBREAK_ALLOWBREAK; };
         size_t start = from;
-        while (true) {
-            size_t lastEnd = start;  // end of the last word that fits
+        while (start < to) {
+            size_t lastEnd = start;  // end of the longest piece that fits
             Line fitting;
             bool any = false;
-            size_t i = start;
-            while (i < to) {
-                while (i < to && isSpace(i))
-                    ++i;
-                while (i < to && !isSpace(i))
-                    ++i;
-                Line cand = Build(start, i, k);
+            for (size_t i = start; i < to; ++i) {
+                if (!canEnd(i)) continue;
+                size_t end = i + 1, shown = end;
+                while (shown > start && isSpace(shown - 1))
+                    --shown;  // spaces at the end of a line take no room
+                Line cand = Build(start, shown, k);
                 if (any && cand.width > wrapWidth) break;
-                fitting = std::move(cand), lastEnd = i, any = true;
+                fitting = std::move(cand), lastEnd = end, any = true;
             }
             if (!any) fitting = Build(start, to, k), lastEnd = to;
             lines.push_back(std::move(fitting));
             start = lastEnd;
             while (start < to && isSpace(start))
                 ++start;
-            if (start >= to) return;
         }
+        if (start == from && from == to) lines.push_back(Build(from, to, k));
+    }
+
+    void FindBreaks() {
+        static std::once_flag once;
+        std::call_once(once, init_linebreak);
+        std::vector<utf32_t> text(glyphs_.size());
+        for (size_t i = 0; i < glyphs_.size(); ++i)
+            text[i] = glyphs_[i].cp;
+        breaks_.assign(glyphs_.size(), LINEBREAK_NOBREAK);
+        const char* lang = st_.language.empty() ? nullptr : st_.language.c_str();
+        if (!text.empty()) set_linebreaks_utf32(text.data(), text.size(), lang, breaks_.data());
     }
 
     FontCache& fonts_;
@@ -218,6 +252,7 @@ class Layouter {
     const std::vector<TextRun>& runs_;
     const std::vector<Glyph>& glyphs_;
     float ppu_;
+    std::vector<char> breaks_;  // per glyph, libunibreak's verdict on a break after it
 };
 
 struct Block {
@@ -266,7 +301,56 @@ void Composite(Image& dst, SDL_Surface* cov, int x0, int y0, engine::Color c) {
     }
 }
 
+// The largest size at which the wrapped text fits the rect: from the best-fit maximum down to its
+// minimum, or from the font size down to 1 (a rect without width or height takes the text as
+// it is). Sizes are whole layout units; tagged sizes keep their ratio to the base size.
+Block Fit(Layouter& lay, const TextStyle& st, int rectW, int rectH, float& size) {
+    bool bounded = rectW > 0 && rectH > 0;
+    int lo = st.bestFit ? std::max(1, std::min(st.minSize, st.maxSize)) : 1;
+    int hi = st.bestFit ? std::max(lo, st.maxSize) : st.fontSize;
+    auto at = [&](int s) {
+        return Measure(lay, st, float(s) / float(st.fontSize), bounded ? rectW : 0);
+    };
+    auto fits = [&](const Block& b) { return b.width <= rectW && b.height <= rectH; };
+    size = float(hi);
+    Block block = at(hi);
+    if (!bounded || fits(block)) return block;
+    while (lo < hi) {
+        int mid = (lo + hi + 1) / 2;
+        if (fits(at(mid)))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    size = float(lo);
+    return at(lo);
+}
+
 }  // namespace
+
+bool ShapesWithHarfBuzz(FontCache& fonts, const std::string& file) {
+    TTF_Font* f = fonts.Get(file, 20);
+    // Only an SDL_ttf built with HarfBuzz takes a script.
+    return f && TTF_SetFontScriptName(f, "Latn") == 0;
+}
+
+TextFit FitText(FontCache& fonts, const TextStyle& st, int rectW, int rectH, float pxPerUnit) {
+    TextFit fit;
+    auto runs = ParseRichText(st.text, float(st.fontSize), st.color, st.richText);
+    auto glyphs = Decode(runs);
+    if (glyphs.empty() || st.fontSize <= 0) return fit.fits = true, fit;
+    Layouter lay(fonts, st, runs, glyphs, pxPerUnit);
+    Block b = Fit(lay, st, rectW, rectH, fit.size);
+    for (const Line& l : b.lines) {
+        std::string text;
+        for (size_t i = l.from; i < l.to; ++i)
+            text += glyphs[i].utf8;
+        fit.lines.push_back(std::move(text));
+    }
+    fit.width = b.width, fit.height = b.height;
+    fit.fits = b.width <= rectW && b.height <= rectH;
+    return fit;
+}
 
 TextBitmap RasterText(FontCache& fonts, const TextStyle& st, int rectW, int rectH,
                       float pxPerUnit) {
@@ -276,26 +360,8 @@ TextBitmap RasterText(FontCache& fonts, const TextStyle& st, int rectW, int rect
     if (glyphs.empty() || st.fontSize <= 0) return out;
     Layouter lay(fonts, st, runs, glyphs, pxPerUnit);
 
-    Block block;
-    if (st.bestFit) {
-        // Sizes are tried as whole layout units; tagged sizes keep their ratio to the base size.
-        int lo = std::max(1, std::min(st.minSize, st.maxSize)), hi = std::max(lo, st.maxSize);
-        auto at = [&](int s) { return Measure(lay, st, float(s) / st.fontSize, 0); };
-        auto fits = [&](const Block& b) { return b.width <= rectW && b.height <= rectH; };
-        block = at(hi);
-        if (!fits(block)) {
-            while (lo < hi) {
-                int mid = (lo + hi + 1) / 2;
-                if (fits(at(mid)))
-                    lo = mid;
-                else
-                    hi = mid - 1;
-            }
-            block = at(lo);
-        }
-    } else {
-        block = Measure(lay, st, 1, rectW);
-    }
+    float size = 0;
+    Block block = Fit(lay, st, rectW, rectH, size);
     if (block.width <= 0 || block.height <= 0) return out;
 
     int col = int(st.alignment) % 3, row = int(st.alignment) / 3;

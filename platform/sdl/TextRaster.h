@@ -32,7 +32,9 @@ class FontCache {
 
 struct TextStyle {
     std::string fontFile, fallbackFile, text;
-    std::string emojiFile;  // colour emoji; "" none: glyphs no font has become kMissingGlyph
+    std::string japaneseFile;  // kana and kanji, tried before the fallback for those scripts
+    std::string language;      // the catalogue code: line-breaking rules differ a little
+    std::string emojiFile;     // colour emoji; "" none: glyphs no font has become kMissingGlyph
     int fontSize = 14;
     bool bestFit = false;
     int minSize = 10, maxSize = 40;
@@ -51,8 +53,21 @@ struct TextBitmap {
     int offsetX = 0, offsetY = 0;  // the picture's top left, relative to the rect's, in pixels
 };
 
+// How a text sits in its rect: lines break where the Unicode line-breaking rules allow (between
+// words, between most Japanese characters), only as wide as the rect; text that still does not
+// fit shrinks, down to the style's minimum size with best fit, else as far as it must.
+struct TextFit {
+    float size = 0;                  // the base font size drawn, layout units
+    std::vector<std::string> lines;  // the text of each line drawn
+    int width = 0, height = 0;       // the laid-out block, pixels
+    bool fits = false;               // the block lies inside the rect
+};
+
 // rectW x rectH is the node's rect in pixels; pxPerUnit converts layout units (font sizes,
 // outline distance) to pixels.
+TextFit FitText(FontCache& fonts, const TextStyle& style, int rectW, int rectH, float pxPerUnit);
+// Whether runs are shaped (kerning, ligatures, marks): SDL_ttf was built with HarfBuzz.
+bool ShapesWithHarfBuzz(FontCache& fonts, const std::string& file);
 TextBitmap RasterText(FontCache& fonts, const TextStyle& style, int rectW, int rectH,
                       float pxPerUnit);
 
