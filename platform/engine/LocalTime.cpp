@@ -35,6 +35,10 @@ bool IsValid(const LocalDateTime& t) {
            t.minute < 60 && t.second >= 0 && t.second < 60;
 }
 
+bool FitsUtcTime(const LocalDateTime& t) {
+    return IsValid(t) && t.year >= 1678 && t.year <= 2261;
+}
+
 LocalDateTime ToLocal(UtcTime t) {
     // glibc's localtime_r reads TZ only once unless told to look again.
     ::tzset();

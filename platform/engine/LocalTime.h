@@ -19,8 +19,12 @@ struct LocalDateTime {
 // The local date-time of t, whole seconds (the fraction dropped).
 LocalDateTime ToLocal(UtcTime t);
 // The instant that local date-time names, the same every time: a time repeated by a clock change
-// takes its first instant, a skipped one is read with the offset from before the change.
+// takes its first instant, a skipped one is read with the offset from before the change. Only for
+// a local time that FitsUtcTime.
 UtcTime ToUtc(const LocalDateTime& local);
+// A real date-time whose instant a UtcTime can hold: years 1678 to 2261 (64-bit nanoseconds
+// around 1970, whatever the zone's offset).
+bool FitsUtcTime(const LocalDateTime& t);
 // The local date-time now, from the injectable UTC clock.
 LocalDateTime LocalNow();
 

@@ -2,14 +2,14 @@
 
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <thread>
+
+#include "platform/engine/ProgramPath.h"
 
 extern char** environ;
 
@@ -20,23 +20,7 @@ DesktopPoster::~DesktopPoster() {
 }
 
 std::string DesktopPoster::Find() {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        std::string dir = dirs.substr(start, end - start);
-        start = end + 1;
-        // An empty entry or a relative one would run whatever the working directory holds.
-        if (dir.empty() || dir[0] != '/') continue;
-        std::string file = dir + "/" + kProgram;
-        struct stat st {};
-        if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-            ::access(file.c_str(), X_OK) == 0)
-            return file;
-    }
-    return "";
+    return engine::FindProgram(kProgram);
 }
 
 std::vector<std::string> DesktopPoster::Arguments(const std::string& program,

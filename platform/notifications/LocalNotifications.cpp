@@ -110,7 +110,7 @@ void LocalNotifications::Update(int id, const Notification& n, const std::string
 }
 
 void LocalNotifications::Schedule(int id, const Notification& n, const std::string& channel) {
-    if (!engine::IsValid(n.fireTime)) {
+    if (!engine::FitsUtcTime(n.fireTime)) {
         engine::DebugLog("Notifications: fire time out of range for " + std::to_string(id));
         return;
     }
@@ -201,15 +201,22 @@ LocalNotifications::Delivery LocalNotifications::DeliverDue(bool wait) {
     engine::UtcTime now = engine::UtcClock::Current().Now();
     lastDelivery_ = now;
     if (!store_) return d.storeFailed = true, d;
-    // Claimed first: a kill after this loses a post rather than showing it twice.
-    auto claimed = store_->ClaimDue(now);
-    if (!claimed) {
+    auto due = store_->Due(now);
+    if (!due) {
         engine::DebugLog("Notifications: " + store_->LastError());
         return d.storeFailed = true, d;
     }
-    const auto& due = *claimed;
     bool allowed = Allowed();
-    for (auto& r : due) {
+    // One at a time, each marked delivered before it is posted: a kill loses at most the one
+    // between the two, and no reminder is ever shown twice, even by two runs at once.
+    for (auto& r : *due) {
+        auto claimed = store_->Claim(r.id);
+        if (!claimed) {
+            engine::DebugLog("Notifications: " + store_->LastError());
+            d.storeFailed = true;
+            break;
+        }
+        if (!*claimed) continue;  // another run took it
         d.delivered.push_back(r.id);
         if (!allowed) continue;
         switch (poster_.Post(setup_.iconFile, r.notification.title, r.notification.text)) {
@@ -223,10 +230,12 @@ LocalNotifications::Delivery LocalNotifications::DeliverDue(bool wait) {
                 ++d.failedPosts;
                 break;
         }
+        // The command waits for each post, so that no later one is marked while it is out.
+        if (wait) d.failedPosts += poster_.Collect(true);
     }
     if (wait) d.failedPosts += poster_.Collect(true);
-    if (!due.empty())
-        engine::DebugLog("Notifications: delivered " + std::to_string(due.size()) +
+    if (!d.delivered.empty())
+        engine::DebugLog("Notifications: delivered " + std::to_string(d.delivered.size()) +
                          (allowed ? "" : " (notifications are off: not shown)"));
     return d;
 }

@@ -248,7 +248,10 @@ std::vector<StoredNotification> NotificationStore::Rows(const char* sql, int64_t
         int64_t id = sqlite3_column_int64(s.get(), 0);
         int64_t status = sqlite3_column_int64(s.get(), 7);
         auto fire = engine::ParseLocal(text(6));
-        if (id < INT_MIN || id > INT_MAX || (status != 1 && status != 2) || !fire) continue;
+        // A date the clock cannot hold is damage too: its arithmetic would overflow.
+        if (id < INT_MIN || id > INT_MAX || (status != 1 && status != 2) || !fire ||
+            !engine::FitsUtcTime(*fire))
+            continue;
         StoredNotification r;
         r.id = int(id);
         r.channel = text(1);
@@ -273,30 +276,25 @@ std::vector<StoredNotification> NotificationStore::List() {
         0, false);
 }
 
-std::optional<std::vector<StoredNotification>> NotificationStore::ClaimDue(engine::UtcTime now) {
-    std::vector<StoredNotification> claimed;
-    if (!db_->Exec("BEGIN IMMEDIATE")) return Fail("deliver"), std::nullopt;
+std::optional<std::vector<StoredNotification>> NotificationStore::Due(engine::UtcTime now) {
+    error_.clear();
     auto pending = Rows(
         "SELECT id,channel,title,body,small_icon,large_icon,fire_time,status "
         "FROM notifications WHERE status=?1 ORDER BY id",
         1, true);
+    if (!error_.empty()) return std::nullopt;
+    std::erase_if(pending, [now](const StoredNotification& r) {
+        return engine::ToUtc(r.notification.fireTime) > now;
+    });
+    return pending;
+}
+
+std::optional<bool> NotificationStore::Claim(int id) {
     Stmt mark = db_->Prepare("UPDATE notifications SET status=2 WHERE id=?1 AND status=1");
-    bool ok = bool(mark);
-    for (auto& r : pending) {
-        if (!ok) break;
-        if (engine::ToUtc(r.notification.fireTime) > now) continue;
-        sqlite3_reset(mark.get());
-        sqlite3_bind_int64(mark.get(), 1, r.id);
-        ok = sqlite3_step(mark.get()) == SQLITE_DONE;
-        r.status = NotificationStatus::Delivered;
-        claimed.push_back(r);
-    }
-    if (!ok || !db_->Exec("COMMIT")) {
-        Fail("deliver");
-        db_->Exec("ROLLBACK");
-        return std::nullopt;
-    }
-    return claimed;
+    if (!mark) return Fail("deliver"), std::nullopt;
+    sqlite3_bind_int64(mark.get(), 1, id);
+    if (sqlite3_step(mark.get()) != SQLITE_DONE) return Fail("deliver"), std::nullopt;
+    return sqlite3_changes(db_->db) == 1;
 }
 
 std::optional<std::string> NotificationStore::Setting(const std::string& key) {

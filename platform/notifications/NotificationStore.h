@@ -42,10 +42,11 @@ class NotificationStore {
     bool PutPending(int id, const std::string& channel, const Notification& n);
     // Sorted by fire time, then id.
     std::vector<StoredNotification> List();
-    // Marks every pending notification whose fire time has come as delivered, in one transaction,
-    // and returns them (nullopt when that failed); a second process running at once gets none of
-    // the same.
-    std::optional<std::vector<StoredNotification>> ClaimDue(engine::UtcTime now);
+    // The pending notifications whose fire time has come, by id (nullopt when unreadable).
+    std::optional<std::vector<StoredNotification>> Due(engine::UtcTime now);
+    // Marks one pending notification delivered, in a transaction of its own: true when this call
+    // did, false when it was no longer pending (another process took it), nullopt on failure.
+    std::optional<bool> Claim(int id);
 
     std::optional<std::string> Setting(const std::string& key);
     bool SetSetting(const std::string& key, const std::string& value);

@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <string_view>
 
 #include "platform/engine/DebugLog.h"
+#include "platform/engine/ProgramPath.h"
 
 namespace velmora {
 
@@ -41,24 +41,13 @@ bool SafeCharacters(std::string_view link) {
     return true;
 }
 
-// The program's full path from PATH, or empty: an exec that fails in the child would go unseen.
-std::string FindInPath(const std::string& program) {
-    auto executable = [](const std::string& path) {
-        struct stat st {};
-        return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-               ::access(path.c_str(), X_OK) == 0;
-    };
-    if (program.find('/') != std::string::npos) return executable(program) ? program : "";
-    const char* env = std::getenv("PATH");
-    std::string_view path = env ? env : "/usr/local/bin:/usr/bin:/bin";
-    while (true) {
-        size_t colon = path.find(':');
-        std::string dir(path.substr(0, colon));
-        std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
-        if (executable(candidate)) return candidate;
-        if (colon == std::string_view::npos) return "";
-        path.remove_prefix(colon + 1);
-    }
+// The program's full path, or empty: an exec that fails in the child would go unseen.
+std::string FindOpener(const std::string& program) {
+    if (program.find('/') == std::string::npos) return engine::FindProgram(program);
+    struct stat st {};
+    const bool executable = ::stat(program.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                            ::access(program.c_str(), X_OK) == 0;
+    return executable ? program : "";
 }
 
 void CloseInheritedFiles() {
@@ -121,7 +110,7 @@ bool ExecUrlOpener::Open(const std::string& link) {
         engine::DebugLog("UrlOpener: refused link \"" + Printable(link) + "\"");
         return false;
     }
-    std::string program = FindInPath(program_);
+    std::string program = FindOpener(program_);
     if (program.empty()) {
         engine::DebugLog("UrlOpener: no " + program_ + " in PATH; not opening " + target);
         return false;

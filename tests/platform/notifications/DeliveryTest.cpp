@@ -1,11 +1,15 @@
 // Delivery to the desktop through a stand-in notify-send put first on PATH, which writes down the
 // words it was started with: a due notification is posted once, title and body arguments of
 // their own whatever they hold, and is then delivered.
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "NotificationsFixture.h"
 
@@ -90,6 +94,68 @@ TEST_F(DeliveryTest, ADueNotificationIsPostedOnceWithHostileTitlesAsSingleArgume
     EXPECT_TRUE(s.DeliverDue(true).delivered.empty());
     EXPECT_TRUE(Open({}, false).DeliverDue(true).delivered.empty());
     EXPECT_EQ(Posts().size(), 3u);
+}
+
+// `velmora notifications deliver` killed in the middle of forty due reminders: marked and posted
+// one at a time, a kill loses at most the one it lands between, and shows none twice.
+TEST_F(DeliveryTest, AKillDuringDeliveryLosesAtMostOneAndDoublesNone) {
+    // The stand-in ends its deliverer at the post after the first `at`, before or after writing
+    // that post down.
+    std::ofstream(dir_ / "bin/notify-send")
+        << "#!/bin/sh\n"
+           "n=$(ls \"$VELMORA_POSTS\" | wc -l)\n"
+           "if [ \"$n\" -eq \"${VELMORA_KILL_AT:--1}\" ] && [ \"$VELMORA_KILL\" = before ]; then\n"
+           "  kill -9 $PPID; exit 0\n"
+           "fi\n"
+           "f=$(mktemp \"$VELMORA_POSTS/post-XXXXXX\")\n"
+           "for a in \"$@\"; do printf '%s\\0' \"$a\" >> \"$f\"; done\n"
+           "[ \"$n\" -eq \"${VELMORA_KILL_AT:--1}\" ] && kill -9 $PPID\n"
+           "exit 0\n";
+    struct Case {
+        const char* when;
+        int at;
+        size_t lost;
+    } cases[] = {{"before", 0, 1}, {"before", 7, 1}, {"after", 7, 0}, {"after", 39, 0}};
+    int first = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.when) + " post " + std::to_string(c.at + 1));
+        std::filesystem::remove_all(dir_ / "posts");
+        std::filesystem::create_directories(dir_ / "posts");
+        LocalNotifications& s = Open({}, false);
+        s.SetAllowed(true);
+        for (int id = first; id < first + 40; ++id)
+            s.Schedule(id, Note("note " + std::to_string(id), {2026, 12, 31, 10, 0, 0}),
+                       "default_channel");
+        service_.reset();
+        ::setenv("VELMORA_KILL", c.when, 1);
+        ::setenv("VELMORA_KILL_AT", std::to_string(c.at).c_str(), 1);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            engine::SetLogSink(nullptr);
+            LocalNotifications(Setup(false)).DeliverDue(true);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::unsetenv("VELMORA_KILL_AT");
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+        size_t marked = 0;
+        for (auto& r : Open({}, false).List())
+            marked += r.status == NotificationStatus::Delivered && r.id >= first;
+        const size_t posted = Posts().size();
+        EXPECT_EQ(posted, size_t(c.at) + 1 - c.lost);
+        EXPECT_EQ(marked, posted + c.lost) << "marked delivered but never shown";
+        // The rest go out on the next run; none comes twice.
+        service_->DeliverDue(true);
+        std::set<std::string> titles;
+        for (auto& words : Posts())
+            EXPECT_TRUE(titles.insert(words.at(3)).second) << words.at(3) << " shown twice";
+        EXPECT_EQ(titles.size(), 40 - c.lost);
+        first += 40;
+    }
+    ::unsetenv("VELMORA_KILL");
 }
 
 TEST_F(DeliveryTest, WithoutNotifySendOrWithNotificationsOffADueOneIsOnlyRecorded) {

@@ -90,5 +90,38 @@ TEST_F(NotificationsTest, RowsThatMakeNoSenseAreSkippedAndLongOrBrokenTextIsCut)
     EXPECT_EQ(service_->CheckStatus(2), NotificationStatus::Unknown);
 }
 
+// A date the clock cannot hold (its nanoseconds from 1970 would overflow) is damage like any
+// other: the row is skipped, never delivered, and the dates at the edges still work.
+TEST_F(NotificationsTest, RowsDatedBeyondWhatTheClockHoldsAreSkippedAndNeverDelivered) {
+    LocalNotifications& s = Open({}, false);
+    for (LocalDateTime far : {LocalDateTime{9999, 12, 31, 23, 0, 0},
+                              {2262, 6, 1, 0, 0, 0},
+                              {1677, 1, 1, 0, 0, 0},
+                              {1, 1, 1, 0, 0, 0}})
+        s.Schedule(50, Note("refused", far), "c");
+    EXPECT_EQ(s.CheckStatus(50), NotificationStatus::Unknown) << "never scheduled";
+    service_.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_ / "data/notifications.db").c_str(), &db), SQLITE_OK);
+    const char* sql =
+        "INSERT INTO notifications VALUES(1,'c','year 9999','b','i','i','9999-12-31T23:00:00',1);"
+        "INSERT INTO notifications VALUES(2,'c','year 2262','b','i','i','2262-06-01T00:00:00',1);"
+        "INSERT INTO notifications VALUES(3,'c','year 1677','b','i','i','1677-01-01T00:00:00',1);"
+        "INSERT INTO notifications VALUES(4,'c','year 1','b','i','i','0001-01-01T00:00:00',1);"
+        "INSERT INTO notifications VALUES(5,'c','year 1678','b','i','i','1678-01-01T00:00:00',1);"
+        "INSERT INTO notifications VALUES(6,'c','year 2261','b','i','i','2261-12-31T23:59:59',1);";
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    LocalNotifications& again = Open({}, false);
+    auto rows = again.List();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].id, 5);
+    EXPECT_EQ(rows[1].id, 6);
+    EXPECT_EQ(again.DeliverDue(true).delivered, std::vector<int>{5});
+    EXPECT_EQ(again.CheckStatus(1), NotificationStatus::Scheduled) << "left as it was";
+    EXPECT_EQ(again.CheckStatus(6), NotificationStatus::Scheduled);
+}
+
 }  // namespace
 }  // namespace velmora::testing

@@ -184,6 +184,24 @@ TEST_F(ExecUrlOpenerTest, MissingOpenerIsLoggedAndStartsNothing) {
     EXPECT_NE(log_.find("no xdg-open"), std::string::npos);
 }
 
+// A shell reads an empty or relative PATH entry as the working folder; the opener never does.
+TEST_F(ExecUrlOpenerTest, AnEmptyOrRelativePathEntryNeverRunsTheWorkingFolder) {
+    fs::create_directory(dir_ / "bin");
+    for (const char* file : {"xdg-open", "bin/xdg-open"}) {
+        std::ofstream(dir_ / file) << "#!/bin/sh\n: > \"" << dir_.string() << "/ran.txt\"\n";
+        fs::permissions(dir_ / file, fs::perms::owner_all);
+    }
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir_);
+    for (const char* path : {"/nonexistent::", "/nonexistent:", ":/nonexistent", ".", "bin"}) {
+        SCOPED_TRACE(std::string("PATH=") + path);
+        Save("PATH", path);
+        EXPECT_FALSE(ExecUrlOpener().Open("https://example.com/"));
+    }
+    fs::current_path(cwd);
+    EXPECT_FALSE(fs::exists(dir_ / "ran.txt")) << "an opener in the working folder ran";
+}
+
 TEST_F(ExecUrlOpenerTest, RefusedLinksDoNotForgeLogLines) {
     EXPECT_FALSE(ExecUrlOpener().Open("x\nerror: forged"));
     EXPECT_EQ(log_.find("\nerror"), std::string::npos);
