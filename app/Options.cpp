@@ -96,6 +96,8 @@ void Describe(CLI::App& app, Options& o) {
     app.add_flag("--headless", o.headless, "no window, no audio device, fixed 1/60 s frames");
     app.add_flag("--reduced-motion", o.reducedMotion,
                  "shorter celebrations, steady highlights instead of flashing");
+    app.add_flag("--virtual-pad", o.virtualPad,
+                 "attach a virtual game controller (script pad steps; its rumbles are printed)");
     AddWhole<long>(app, "--frames", "stop after N frames", o.frames, 0, kMaxFrames);
     AddChecked(app, "--script", "FILE", "scripted input: FRAME COMMAND ARGS per line",
                [&o](auto& v) {

@@ -17,6 +17,7 @@ struct Options {
     std::vector<std::string> args;  // the words after a command
     bool headless = false;
     bool reducedMotion = false;  // or the stored "isReducedMotion"
+    bool virtualPad = false;     // a virtual game controller for scripts' pad steps
     long frames = -1;
     std::string script, screenshot, dumpTree, dataDir, cacheDir, resources;
     std::string crossUrl;  // "": the build setting

@@ -63,6 +63,9 @@ struct Runner {
             });
         } else if (s.command == "key") {
             OnKey(scene, s.args[0]);
+        } else if (s.command == "pad") {
+            if (!platform.PressPad(s.args[0]))
+                Fail(s, "the virtual pad did not take " + s.args[0], 1);
         } else if (s.command == "pause" || s.command == "resume") {
             loop.SetPaused(s.command == "pause");
         } else if (s.command == "clock") {
@@ -97,10 +100,17 @@ int RunGame(const Options& o) {
                          o.script.c_str(), s.line, s.frame, o.frames);
             return 2;
         }
+    for (const ScriptStep& s : steps)
+        if (s.command == "pad" && !o.virtualPad) {
+            std::fprintf(stderr, "velmora: %s:%d: a pad step needs --virtual-pad\n",
+                         o.script.c_str(), s.line);
+            return 2;
+        }
     // The screen opens first: it sizes the window, and sound channels need the audio device.
     ApplyScreen(o);
-    sdl::SdlPlatform platform(sdl::SdlPlatform::Options{
-        .headless = o.headless, .icon = o.resources + "/Icons/velmora.png"});
+    sdl::SdlPlatform platform(sdl::SdlPlatform::Options{.headless = o.headless,
+                                                        .icon = o.resources + "/Icons/velmora.png",
+                                                        .virtualPad = o.virtualPad});
     if (!platform.Init()) {
         if (platform.NoDisplay()) {
             std::fputs("no display: set DISPLAY or WAYLAND_DISPLAY, or run with --headless\n",
@@ -139,6 +149,8 @@ int RunGame(const Options& o) {
         else
             OnKey(*scene, key);
     };
+
+    platform.onPad = [&scene](std::string_view button) { OnPad(*scene, button); };
 
     Runner run{*scene, platform, o.script, false, {}, 0};
     size_t next = 0;

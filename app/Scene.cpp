@@ -200,6 +200,13 @@ bool Reaches(const engine::FrameLoop& loop, engine::ViewNode* target, engine::Ve
     return false;
 }
 
+// Taps the button where it lies on screen, unless something covers it there.
+void TapIfReached(Scene& scene, engine::ViewNode* target) {
+    if (!target) return;
+    engine::Vec2 at = engine::FrameLoop::WorldCentre(*target);
+    if (Reaches(scene.loop, target, at)) scene.loop.Tap(at);
+}
+
 }  // namespace
 
 void OnKey(Scene& scene, std::string_view key) {
@@ -224,9 +231,17 @@ void OnKey(Scene& scene, std::string_view key) {
         target = scene.game->Marquee();
     else if (key == "Escape")
         target = FrontCloser(scene);
-    if (!target) return;
-    engine::Vec2 at = engine::FrameLoop::WorldCentre(*target);
-    if (Reaches(scene.loop, target, at)) scene.loop.Tap(at);
+    TapIfReached(scene, target);
+}
+
+void OnPad(Scene& scene, std::string_view button) {
+    static constexpr std::pair<std::string_view, std::string_view> kKeys[] = {
+        {"a", "Return"},    {"b", "Escape"},    {"x", "B"},
+        {"y", "M"},         {"start", "P"},     {"dpup", "Up"},
+        {"dpdown", "Down"}, {"dpleft", "Left"}, {"dpright", "Right"}};
+    for (auto& [name, key] : kKeys)
+        if (button == name) return OnKey(scene, key);
+    if (button == "back") TapIfReached(scene, scene.game->soundButton.Get());
 }
 
 }  // namespace velmora::app

@@ -53,4 +53,9 @@ std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error);
 // lies on screen, so a dialog or popup in front takes the key as it would take the tap.
 void OnKey(Scene& scene, std::string_view key);
 
+// A game controller's button: A presses the focused button, B is Escape, X bets one, Y is max
+// bet, Start opens the paytable, Back switches the sound, the d-pad (and the stick) moves the
+// focus.
+void OnPad(Scene& scene, std::string_view button);
+
 }  // namespace velmora::app

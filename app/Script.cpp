@@ -38,9 +38,9 @@ std::string Word(const std::string& s, size_t& pos) {
 std::string ReadArgs(ScriptStep& s, const std::string& text, size_t pos) {
     enum Kind { kNone, kRest, kTap, kClock };
     static const std::map<std::string, Kind> kCommands = {
-        {"tap", kTap},         {"click", kRest}, {"press", kRest},  {"release", kRest},
-        {"key", kRest},        {"pause", kNone}, {"resume", kNone}, {"clock", kClock},
-        {"screenshot", kRest}, {"dump", kRest},  {"quit", kNone}};
+        {"tap", kTap},     {"click", kRest},      {"press", kRest}, {"release", kRest},
+        {"key", kRest},    {"pad", kRest},        {"pause", kNone}, {"resume", kNone},
+        {"clock", kClock}, {"screenshot", kRest}, {"dump", kRest},  {"quit", kNone}};
     auto it = kCommands.find(s.command);
     if (it == kCommands.end()) return "unknown command \"" + s.command + "\"";
     if (it->second == kRest) {
@@ -48,13 +48,15 @@ std::string ReadArgs(ScriptStep& s, const std::string& text, size_t pos) {
         std::string rest = Trim(text.substr(pos));
         if (rest.empty()) return s.command + " needs an argument";
         s.args.push_back(rest);
-        if (s.command == "key" && std::find(std::begin(kScriptKeys), std::end(kScriptKeys), rest) ==
-                                      std::end(kScriptKeys)) {
-            std::string names;
-            for (const char* k : kScriptKeys)
-                names += std::string(names.empty() ? "" : ", ") + k;
-            return "key takes one of " + names + ", not \"" + rest + "\"";
-        }
+        auto oneOf = [&](const auto& names) -> std::string {
+            if (std::find(std::begin(names), std::end(names), rest) != std::end(names)) return "";
+            std::string all;
+            for (const char* k : names)
+                all += std::string(all.empty() ? "" : ", ") + k;
+            return s.command + " takes one of " + all + ", not \"" + rest + "\"";
+        };
+        if (s.command == "key") return oneOf(kScriptKeys);
+        if (s.command == "pad") return oneOf(kPadButtons);
         return "";
     }
     for (std::string w; !(w = Word(text, pos)).empty();)

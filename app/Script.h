@@ -10,7 +10,7 @@ namespace velmora::app {
 
 struct ScriptStep {
     long frame = 0;
-    std::string command;  // tap click press release key pause resume clock screenshot dump quit
+    std::string command;  // tap click press release key pad pause resume clock screenshot dump quit
     std::vector<std::string> args;
     float x = 0, y = 0;  // tap, in layout units
     double seconds = 0;  // clock
@@ -26,6 +26,10 @@ constexpr size_t kMaxScriptBytes = 4 << 20;
 constexpr const char* kScriptKeys[] = {"Space", "Return", "Keypad Enter", "M",         "B",
                                        "P",     "Escape", "Tab",          "Shift+Tab", "Up",
                                        "Down",  "Left",   "Right"};
+
+// A pad step's buttons, by SDL's names; each is pressed and released.
+constexpr const char* kPadButtons[] = {"a",    "b",    "x",      "y",      "start",
+                                       "back", "dpup", "dpdown", "dpleft", "dpright"};
 
 // False with a message "NAME:LINE: why" when a line is not a step.
 bool ParseScript(const std::string& text, const std::string& name, std::vector<ScriptStep>& steps,

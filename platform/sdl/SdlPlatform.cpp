@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "DisplayWatch.h"
+#include "GamePads.h"
 #include "HugePages.h"
 #include "SdlAudioDevice.h"
 #include "SdlRenderer.h"
@@ -27,6 +28,7 @@ SdlPlatform::SdlPlatform(Options options) : options_(options) {}
 SdlPlatform::~SdlPlatform() {
     draw_.reset();  // closes its fonts before TTF goes down
     audio_.reset();
+    pads_.reset();
     // A window whose display is gone cannot be taken down politely; the process ends anyway.
     if (displayLost_) return;
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -66,6 +68,7 @@ bool SdlPlatform::Init() {
             return false;
         }
     }
+    if (!InitPads()) return false;
     IMG_Init(IMG_INIT_PNG);
     if (TTF_Init() != 0) {
         SDL_Log("TTF_Init: %s", TTF_GetError());
@@ -109,6 +112,26 @@ bool SdlPlatform::Init() {
     }
     draw_ = std::make_unique<SdlRenderer>(renderer_, target_);
     return true;
+}
+
+// A window hears every pad; a headless run only the virtual one, so it plays the same anywhere.
+bool SdlPlatform::InitPads() {
+    if (options_.headless && !options_.virtualPad) return true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        SDL_Log("game controllers: %s", SDL_GetError());
+        return !options_.virtualPad;  // a window plays on without them
+    }
+    pads_ = std::make_unique<GamePads>(!options_.headless);
+    pads_->printShakes = options_.virtualPad;
+    pads_->onButton = [this](std::string_view button) {
+        if (onPad) onPad(button);
+    };
+    engine::Rumble::SetCurrent(pads_.get());
+    return !options_.virtualPad || pads_->AttachVirtual();
+}
+
+bool SdlPlatform::PressPad(std::string_view button) {
+    return pads_ && pads_->PressVirtual(button);
 }
 
 Letterbox SdlPlatform::Box() const {
@@ -217,6 +240,12 @@ bool SdlPlatform::PollEvents(engine::FrameLoop& loop) {
             case SDL_FINGERUP:
                 Pointer(loop, e.type == SDL_FINGERDOWN, e.tfinger.x * outW, e.tfinger.y * outH);
                 break;
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERAXISMOTION:
+                if (pads_) pads_->OnEvent(e);
+                break;
             case SDL_KEYDOWN:
                 if (e.key.repeat || !onKey) break;
                 if (e.key.keysym.sym == SDLK_TAB && (e.key.keysym.mod & KMOD_SHIFT))
@@ -228,6 +257,7 @@ bool SdlPlatform::PollEvents(engine::FrameLoop& loop) {
                 break;
         }
     }
+    if (pads_) pads_->AfterPoll(loop.time.time);
     if (window_ && DisplayGone()) displayLost_ = quit_ = true;  // found by any X call since
     return !quit_;
 }

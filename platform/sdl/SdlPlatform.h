@@ -23,6 +23,7 @@ namespace velmora::sdl {
 
 class SdlRenderer;
 class SdlAudioDevice;
+class GamePads;
 
 class SdlPlatform {
   public:
@@ -30,7 +31,8 @@ class SdlPlatform {
         bool headless = false;  // dummy video, software surface, no audio
         bool audio = true;      // windowed runs only
         bool vsync = true;
-        std::string icon = "";  // the window's icon, a PNG; none: the desktop's default
+        std::string icon = "";    // the window's icon, a PNG; none: the desktop's default
+        bool virtualPad = false;  // attach a virtual game controller (tests)
     };
 
     explicit SdlPlatform(Options options);
@@ -88,6 +90,11 @@ class SdlPlatform {
 
     // Key names as SDL gives them: "Space", "Return", "Keypad Enter", "Escape", "A"...
     std::function<void(std::string_view key)> onKey;
+    // A game controller's button as SDL names it ("a", "start", "dpup"); the left stick comes as
+    // the d-pad. Only the pad in use is heard.
+    std::function<void(std::string_view button)> onPad;
+    // Presses and releases a button of the virtual pad; false without one or for a bad name.
+    bool PressPad(std::string_view button);
     // Minimised or focus lost (true), restored or focus back (false); the loop's SetPaused has
     // already been called.
     std::function<void(bool paused)> onPause;
@@ -107,6 +114,8 @@ class SdlPlatform {
     SDL_Surface* target_ = nullptr;  // headless frame
     std::unique_ptr<SdlRenderer> draw_;
     std::unique_ptr<SdlAudioDevice> audio_;
+    std::unique_ptr<GamePads> pads_;
+    bool InitPads();
     void JudgeVsync(bool presentedBefore);
     static constexpr int kPresentsJudged = 30;
 

@@ -43,6 +43,8 @@ TEST_F(HostileInput, BadScriptLinesStopTheRunNamingTheLine) {
         {"5 pause now\n", 2, "1: pause takes no argument"},
         {"5 click\n", 2, "1: click needs an argument"},
         {"5 key space\n", 2, "1: key takes one of Space, Return, Keypad Enter, M, B, P, Escape"},
+        {"5 pad jump\n", 2, "1: pad takes one of a, b, x, y, start, back, dpup"},
+        {"5 pad a\n", 2, "1: a pad step needs --virtual-pad"},
         {"1 quit\n40 quit\n", 2, "2: frame 40 comes after the last frame, 30"},
         {"5 click _canvas/No Such Node\n", 1, "1: no node _canvas/No Such Node"},
         {"5 press _canvas/#99\n", 1, "1: no node _canvas/#99"},
