@@ -50,7 +50,7 @@ void GamePads::DetachVirtual() {
             SDL_JoystickDetachVirtual(i);
             break;
         }
-    pressed_.clear(), releaseNext_.clear();
+    pressed_.clear();
 }
 
 int GamePads::OnVirtualRumble(void* self, Uint16 low, Uint16 high) {
@@ -131,9 +131,8 @@ void GamePads::Stick(SDL_JoystickID id, int axis, int value) {
 }
 
 void GamePads::AfterPoll(double now) {
-    for (int b : releaseNext_)
+    for (int b : pressed_)
         if (virtual_) SDL_JoystickSetVirtualButton(virtual_, b, SDL_RELEASED);
-    releaseNext_ = std::move(pressed_);
     pressed_.clear();
     if (pattern_.empty()) return;
     if (patternStart_ < 0) patternStart_ = now;

@@ -29,8 +29,9 @@ class GamePads : public engine::Rumble {
     bool AttachVirtual();
     void DetachVirtual();
     bool HasVirtual() const { return virtual_ != nullptr; }
-    // Presses a virtual pad's button ("a", "dpup": SDL's names); it is released after the next
-    // poll has seen it. False for a name that is not a button or without a virtual pad.
+    // Presses a virtual pad's button ("a", "dpup": SDL's names); the next poll sees it go down,
+    // the one after sees it go up, so the same button can be pressed again two frames later.
+    // False for a name that is not a button or without a virtual pad.
     bool PressVirtual(std::string_view button);
     // Rumbles reported by the virtual pad so far, as SDL passed them (0 to 65535 each).
     struct Shake {
@@ -62,7 +63,7 @@ class GamePads : public engine::Rumble {
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     SDL_JoystickID driver_ = -1;
     SDL_Joystick* virtual_ = nullptr;
-    std::vector<int> pressed_, releaseNext_;
+    std::vector<int> pressed_;  // released after the poll that sees them
     std::vector<Shake> shakes_;
     std::map<std::pair<SDL_JoystickID, int>, int> stick_;  // -1, 0, 1 per pad and axis
     struct Pulse {
