@@ -241,7 +241,7 @@ void OnPad(Scene& scene, std::string_view button) {
         {"dpdown", "Down"}, {"dpleft", "Left"}, {"dpright", "Right"}};
     for (auto& [name, key] : kKeys)
         if (button == name) return OnKey(scene, key);
-    if (button == "back") TapIfReached(scene, scene.game->soundButton.Get());
+    if (button == "back") TapIfReached(scene, scene.game->SoundButton());
 }
 
 }  // namespace velmora::app

@@ -10,6 +10,7 @@
 #include "Number.h"
 #include "Reel.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Rumble.h"
 #include "platform/gameservices/GameServices.h"
 #include "platform/store/PreferenceStore.h"
 
@@ -140,9 +141,15 @@ void Game::StopSpin() {
     }
     for (int i = 0; i < REEL_COUNT && i < int(_reels.size()); ++i)
         if (reel_win[i] > 0) _reels[i]->RunEffect();
-    if (win / bet >= 10)
+    if (win / bet >= 10) {
         for (Effect* cover : _reelCoverEffect)
             cover->RunEffect("Images/reel_cover_on");
+        // The controller's rumble is the win sound felt in the hands: off with the sound.
+        if (engine::Rumble* rumble = engine::Rumble::Current(); rumble && isSound)
+            rumble->Play(win_type == int32_t(machine::WinType::TripleDiamonds)
+                             ? engine::Rumble::Pattern::Jackpot
+                             : engine::Rumble::Pattern::Win);
+    }
     if (win_type <= 5) StartRoutine(RunEffect(win_type));
 }
 

@@ -7,6 +7,7 @@
 #include "Assets/Scripts/Number.h"
 #include "Assets/Scripts/Reel.h"
 #include "GameFixture.h"
+#include "platform/engine/Rumble.h"
 
 using namespace testing_game;
 
@@ -392,4 +393,47 @@ TEST_F(Spin, StoresNothingUntilTheLastReelRestsThenTheFiveKeysOnce) {
     EXPECT_EQ(prefs.writes, keys);  // the count-up stores nothing more
     EXPECT_EQ(prefs.commits, 1);
     EXPECT_EQ(prefs.GetLong("Credit", 0), 309);
+}
+
+namespace {
+struct RecordingRumble : engine::Rumble {
+    std::vector<Pattern> played;
+    void Play(Pattern p) override { played.push_back(p); }
+};
+}  // namespace
+
+// The pad rumbles when the covers light, longer for the jackpot; not on a smaller win, and not
+// with the sound switched off.
+TEST_F(Spin, TheControllerRumblesWhenTheCoversLightUnlessTheSoundIsOff) {
+    RecordingRumble rumble;
+    engine::Rumble::SetCurrent(&rumble);
+    using P = engine::Rumble::Pattern;
+    struct Case {
+        const char* what;
+        std::deque<int> draws;
+        bool soundOff;
+        std::vector<P> played;
+    } cases[] = {
+        {"three single bars, 10 x the bet",
+         {999, 99, kSingle0, 99, kSingle1, 99, kSingle2, 0, 10, 2, 2},
+         false,
+         {P::Win}},
+        {"diamond, cherry, seven", {999, 0, 0, 99, 10, 99, kSeven2, 0, 10, 2, 2}, false, {}},
+        {"three triple diamonds", {999, 0, 0, 0, 0, 0, 0, 0, 10, 2, 2, 20}, false, {P::Jackpot}},
+        {"three single bars, sound off",
+         {999, 99, kSingle0, 99, kSingle1, 99, kSingle2, 0, 10, 2, 2},
+         true,
+         {}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rumble.played.clear();
+        if (c.soundOff) game->OnSound();
+        random.next = c.draws;
+        game->StartSpin();
+        StepUntil([&] { return !game->IsSpinning(); });
+        Step(300);
+        EXPECT_EQ(rumble.played, c.played);
+    }
+    engine::Rumble::SetCurrent(nullptr);
 }
