@@ -3,38 +3,19 @@
 #include <functional>
 #include <string>
 
-#include "app/Scene.h"
 #include "platform/engine/ImageView.h"
 #include "platform/engine/UtcClock.h"
-#include "tests/platform/store/TempDir.h"
+#include "tests/app/SceneFixture.h"
 
 using namespace velmora::app;
 
 namespace {
 
-struct FocusOrder : ::testing::Test {
-    velmora::testing::TempDir data;
-    std::unique_ptr<Scene> scene;
-
-    void SetUp() override {
-        Options o;
-        o.headless = true;
-        o.dataDir = data.path();
-        o.resources = VELMORA_SOURCE_DIR "/resources";
-        o.seed = 7;
-        o.utc = "2026-12-23T04:35:23Z";
-        o.sim["notifications.permission"] = "deny";
-        o.sim["ads.fill"] = "0";  // no banner strip, no interstitial on closing a view
-        o.sim["videoads.fill"] = "0";
-        o.sim["gameservices.signin"] = "ask";
-        std::string error;
-        scene = BuildScene(o, error);
-        ASSERT_TRUE(scene) << error;
-        Frames(3);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            scene->loop.Step(1 / 60.f);
+struct FocusOrder : SceneFixture {
+    FocusOrder() {
+        sim["ads.fill"] = "0";  // no banner strip, no interstitial on closing a view
+        sim["videoads.fill"] = "0";
+        sim["gameservices.signin"] = "ask";
     }
     engine::Focus& Focus() { return scene->loop.focus; }
     // A button by its name, or by its sprite's file when it has none of its own.

@@ -8,6 +8,7 @@
 #include "Assets/Scripts/Number.h"
 #include "app/Scene.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "tests/app/TestOptions.h"
 #include "tests/platform/store/TempDir.h"
 
 using namespace velmora::app;
@@ -20,12 +21,7 @@ struct IdleFrames : ::testing::Test {
     std::unique_ptr<Scene> scene;
 
     void SetUp() override {
-        Options o;
-        o.headless = true;
-        o.dataDir = data.path();
-        o.resources = VELMORA_SOURCE_DIR "/resources";
-        o.seed = 7;
-        o.utc = "2026-12-23T04:35:23Z";
+        Options o = TestOptions(data.path());
         // The banner's first load (and its relayout) lands in the first frames, before the
         // screen settles; its next refresh is far beyond these runs.
         o.sim["ads.latency"] = "0";

@@ -9,35 +9,10 @@
 #include "platform/engine/ButtonView.h"
 #include "platform/engine/ImageView.h"
 #include "platform/engine/Screen.h"
+#include "tests/app/SceneFixture.h"
 #include "tests/platform/store/TempDir.h"
 
 using namespace velmora::app;
-
-namespace {
-
-struct SceneFixture : ::testing::Test {
-    velmora::testing::TempDir data;
-    std::unique_ptr<Scene> scene;
-
-    void SetUp() override {
-        Options o;
-        o.headless = true;
-        o.dataDir = data.path();
-        o.resources = VELMORA_SOURCE_DIR "/resources";
-        o.seed = 7;
-        o.utc = "2026-12-23T04:35:23Z";
-        // A first start asks for the notification permission over the game; answered here.
-        o.sim["notifications.permission"] = "deny";
-        std::string error;
-        scene = BuildScene(o, error);
-        ASSERT_TRUE(scene) << error;
-        Frames(3);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            scene->loop.Step(1 / 60.f);
-    }
-};
 
 TEST_F(SceneFixture, SpaceAndEnterSpinAndOtherKeysDoNothing) {
     struct Case {
@@ -201,5 +176,3 @@ TEST(SceneOptions, ScriptClockMovesTheGamesClockWithOrWithoutUtc) {
         }
     }
 }
-
-}  // namespace
