@@ -1,12 +1,14 @@
-// One full software frame of the main screen at 1080 x 1920, idle and with a dialog open, side by
-// side with a bare program that clears and blends three full-screen layers on the same target.
-// Prints the medians and their ratios; pass a number of frames (default 60).
+// One full software frame of the main screen, idle and with a dialog open, side by side with two
+// bare programs on the same target: a memcpy of the whole frame (the memory's floor) and SDL
+// clearing and blending three full-screen layers. Prints the medians and their ratios.
+//   bench_frame_ratio [FRAMES [WIDTHxHEIGHT]]   (default 60 frames at 1080x1920)
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -64,6 +66,16 @@ double BareBlendMs(int n, int w, int h) {
     return ms;
 }
 
+// The floor: one frame's bytes copied into the target, both buffers already touched.
+double MemcpyMs(int n, int w, int h) {
+    size_t bytes = size_t(w) * h * 4;
+    std::vector<Uint8> from(bytes, 7), to(bytes, 9);
+    double ms = MedianMs(n, [&] { std::memcpy(to.data(), from.data(), bytes); });
+    // Keeps the copies from being thrown away as unused.
+    if (to[bytes / 2] != 7) std::puts("?");
+    return ms;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,6 +87,8 @@ int main(int argc, char** argv) {
     o.dataDir = (std::filesystem::temp_directory_path() / "velmora-bench-ratio").string();
     std::filesystem::remove_all(o.dataDir);
     o.resources = VELMORA_SOURCE_DIR "/resources";
+    if (argc > 2 && std::sscanf(argv[2], "%dx%d", &o.screenW, &o.screenH) != 2)
+        return std::fputs("the size is WIDTHxHEIGHT\n", stderr), 1;
     velmora::app::ApplyScreen(o);
     velmora::sdl::SdlPlatform platform(true);
     if (!platform.Init()) return std::fputs("no software renderer\n", stderr), 1;
@@ -95,6 +109,7 @@ int main(int argc, char** argv) {
         platform.Render(scene->loop);
     };
     const engine::Screen& screen = engine::Screen::Current();
+    double copy = MemcpyMs(n, screen.width, screen.height);
     double bare = BareBlendMs(n, screen.width, screen.height);
     double idle = MedianMs(n, full);
     scene->game->ShowAlert(
@@ -104,11 +119,17 @@ int main(int argc, char** argv) {
     double dialog = MedianMs(n, full);
     double bare2 = BareBlendMs(n, screen.width, screen.height);
     bare = std::min(bare, bare2);
+    copy = std::min(copy, MemcpyMs(n, screen.width, screen.height));
     std::printf("screen %dx%d, median of %d frames\n", screen.width, screen.height, n);
+    std::printf("memcpy of the frame        %7.2f ms\n", copy);
     std::printf("bare three-layer blend     %7.2f ms\n", bare);
-    std::printf("main screen                %7.2f ms   %.2fx the bare blend (goal <= 0.5x)\n", idle,
-                idle / bare);
-    std::printf("main screen with a dialog  %7.2f ms   %.2fx the bare blend (goal <= 1x)\n", dialog,
-                dialog / bare);
+    std::printf(
+        "main screen                %7.2f ms   %.2fx the memcpy (goal <= 2x)   %.2fx the bare "
+        "blend\n",
+        idle, idle / copy, idle / bare);
+    std::printf(
+        "main screen with a dialog  %7.2f ms   %.2fx the memcpy                %.2fx the bare "
+        "blend\n",
+        dialog, dialog / copy, dialog / bare);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "Blend.h"
 #include "BlendFill.h"
 #include "Emoji.h"
 #include "PngFile.h"
@@ -92,7 +93,18 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target)
-    : r_(renderer), target_(target) {}
+    : r_(renderer), target_(target), ownTarget_(target) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(r_, &info) == 0 && std::strcmp(info.name, "software") == 0;
+}
+
+namespace {
+// The layouts our kernels write: the window's X8R8G8B8 ignores the byte the blend gives alpha.
+bool OursToDraw(const SDL_Surface* s) {
+    return s && (s->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                 s->format->format == SDL_PIXELFORMAT_RGB888);
+}
+}  // namespace
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [k, s] : sprites_) {
@@ -120,6 +132,12 @@ void SdlRenderer::Draw(const engine::FrameLoop& loop, const Letterbox& box, doub
                   box.Height(screen)};
 
     Preload(loop);
+    // A window's surface is made anew when the window's size changes; SDL's software renderer
+    // draws into the same one.
+    target_ = ownTarget_;
+    if (!target_ && software_)
+        if (SDL_Window* w = SDL_RenderGetWindow(r_)) target_ = SDL_GetWindowSurface(w);
+    if (!OursToDraw(target_)) target_ = nullptr;
     cover_ = nullptr;
     for (auto& root : loop.Roots())
         FindCover(*root, Transform{}, area);
@@ -278,21 +296,65 @@ void SdlRenderer::Emit(F&& draw) {
     SDL_RenderSetClipRect(r_, &clip_);
 }
 
+template <class F>
+void SdlRenderer::EachOpenPart(const SDL_Rect& d, F&& f) {
+    if (!belowCover_) {
+        if (SDL_Rect r = Intersect(clip_, d); r.w > 0 && r.h > 0) f(r);
+        return;
+    }
+    for (const SDL_Rect& strip : strips_)
+        if (SDL_Rect r = Intersect(Intersect(clip_, strip), d); r.w > 0 && r.h > 0) f(r);
+}
+
 bool SdlRenderer::FillTarget(const SDL_Rect& rect, SDL_Color col) {
-    if (target_->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
     SDL_RenderFlush(r_);  // what was queued lies beneath
     // As SDL's software renderer: a fill narrower than a pixel still covers one.
     SDL_Rect d{rect.x, rect.y, std::max(rect.w, 1), std::max(rect.h, 1)};
-    auto fill = [&](const SDL_Rect& within) {
-        SDL_Rect r = Intersect(within, d);
-        if (r.w > 0 && r.h > 0) BlendFill(target_, r, col);
-    };
-    if (!belowCover_) {
-        fill(clip_);
-    } else {
-        for (const SDL_Rect& strip : strips_)
-            fill(Intersect(clip_, strip));
-    }
+    EachOpenPart(d, [&](const SDL_Rect& r) { BlendFill(target_, r, col); });
+    return true;
+}
+
+bool SdlRenderer::CopyToTarget(SDL_Texture* tex, const SDL_Rect* src, const SDL_Rect& d) {
+    Uint32 format = 0;
+    int access = 0, tw = 0, th = 0;
+    SDL_BlendMode mode = SDL_BLENDMODE_INVALID;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    if (SDL_QueryTexture(tex, &format, &access, &tw, &th) != 0 || format != kFormat ||
+        access != SDL_TEXTUREACCESS_STREAMING || SDL_GetTextureBlendMode(tex, &mode) != 0)
+        return false;
+    SDL_Rect s = src ? *src : SDL_Rect{0, 0, tw, th};
+    if (s.w != d.w || s.h != d.h || s.x < 0 || s.y < 0 || s.x + s.w > tw || s.y + s.h > th)
+        return false;
+    SDL_GetTextureColorMod(tex, &r, &g, &b);
+    SDL_GetTextureAlphaMod(tex, &a);
+    Uint32 mod = Uint32(a) << 24 | Uint32(r) << 16 | Uint32(g) << 8 | b;
+    // A modulated copy with no blend is SDL's, and never drawn here: opaque copies are white.
+    if ((mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_NONE) ||
+        (mode == SDL_BLENDMODE_NONE && mod != 0xffffffffu))
+        return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    SDL_RenderFlush(r_);  // what was queued lies beneath
+    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+    const blend::Kernels& k = blend::Best();
+    EachOpenPart(d, [&](const SDL_Rect& part) {
+        int sx = s.x + part.x - d.x, sy = s.y + part.y - d.y;
+        for (int y = 0; y < part.h; ++y) {
+            auto* to = reinterpret_cast<uint32_t*>(static_cast<Uint8*>(target_->pixels) +
+                                                   size_t(part.y + y) * target_->pitch) +
+                       part.x;
+            auto* from = reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(pixels) +
+                                                           size_t(sy + y) * pitch) +
+                         sx;
+            if (mode == SDL_BLENDMODE_NONE)
+                blend::Copy(to, from, part.w);
+            else if (mod == 0xffffffffu)
+                k.over(to, from, part.w);
+            else
+                k.overModulated(to, from, part.w, mod);
+        }
+    });
+    SDL_UnlockTexture(tex);
     return true;
 }
 
@@ -306,6 +368,7 @@ void SdlRenderer::Blit(SDL_Texture* tex, const SDL_Rect* src, int w, int h, cons
         SDL_GetTextureAlphaMod(tex, &alpha);
         SDL_SetTextureBlendMode(tex,
                                 opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        if (target_ && CopyToTarget(tex, src, d)) return;
         Emit([&] { SDL_RenderCopy(r_, tex, src, &d); });
         return;
     }
@@ -352,7 +415,15 @@ SDL_Texture* SdlRenderer::MakeTexture(SDL_Surface* s) {
         if (!converted) return nullptr;
         s = converted;
     }
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(r_, s);
+    SDL_Texture* tex = nullptr;
+    if (software_) {
+        // Streaming, so that our own blend can read its pixels.
+        tex = SDL_CreateTexture(r_, kFormat, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+        if (tex && SDL_UpdateTexture(tex, nullptr, s->pixels, s->pitch) != 0)
+            SDL_DestroyTexture(tex), tex = nullptr;
+    } else {
+        tex = SDL_CreateTextureFromSurface(r_, s);
+    }
     if (converted) SDL_FreeSurface(converted);
     if (!tex) return nullptr;
     ++made_;
@@ -567,7 +638,8 @@ void SdlRenderer::DrawImage(const engine::ImageView& iv, const engine::ViewNode&
         for (int y = area.y + area.h - th; y > area.y - th; y -= th)
             for (int x = area.x; x < area.x + area.w; x += tw) {
                 SDL_Rect d{x, y, tw, th}, seen;
-                if (SDL_IntersectRect(&d, &inner, &seen))
+                if (SDL_IntersectRect(&d, &inner, &seen) &&
+                    !(target_ && CopyToTarget(tex, nullptr, d)))
                     Emit([&] { SDL_RenderCopy(r_, tex, nullptr, &d); });
             }
         clip_ = keep;

@@ -25,7 +25,8 @@ struct RenderStats {
 
 class SdlRenderer {
   public:
-    // target: the surface a software renderer draws into, when it is ours to draw into too.
+    // target: the surface a software renderer draws into, when it is ours to draw into too. A
+    // window's software renderer draws into the window's surface, which is then ours as well.
     explicit SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
     ~SdlRenderer();
     SdlRenderer(const SdlRenderer&) = delete;
@@ -96,6 +97,12 @@ class SdlRenderer {
     void Fill(engine::Color c, engine::Vec2 center, engine::Vec2 size, const Transform& t);
     // A translucent axis-aligned fill drawn straight into the target; false if it cannot be.
     bool FillTarget(const SDL_Rect& d, SDL_Color col);
+    // A 1:1 copy of a texture drawn straight into the target by our own blend; false, having
+    // done nothing, for what only SDL draws (scaled, a blend mode or format of no kernel).
+    bool CopyToTarget(SDL_Texture* tex, const SDL_Rect* src, const SDL_Rect& d);
+    // Runs f on each part of d the clip (and the cover) leaves open.
+    template <class F>
+    void EachOpenPart(const SDL_Rect& d, F&& f);
     // Emits one draw call: once per uncovered strip while below the cover, else once.
     template <class F>
     void Emit(F&& draw);
@@ -127,7 +134,9 @@ class SdlRenderer {
     void TrimTexts();
 
     SDL_Renderer* r_;
-    SDL_Surface* target_;
+    SDL_Surface* target_;  // this frame's; null where the renderer is not SDL's software one
+    SDL_Surface* ownTarget_;
+    bool software_ = false;  // textures then live in memory we can read: streaming ones
     Letterbox box_;
     float originX_ = 0, originY_ = 0, k_ = 1;  // output pixels of layout (0,0); pixels a unit
     double now_ = 0, lastSweep_ = 0;
