@@ -170,6 +170,9 @@ int RunGame(const Options& o) {
             run.After(steps[i]);
         // Headless frames are only drawn when a picture is taken.
         if (!platform.Headless()) platform.Render(loop);
+        // A settled window sleeps until something happens; a run that counts frames or has
+        // steps to come keeps to the frame rate its script was written for.
+        if (o.frames < 0 && next == steps.size()) platform.WaitIdle(loop);
         if (!run.failure.empty()) {
             std::fprintf(stderr, "velmora: %s\n", run.failure.c_str());
             return run.failureCode;

@@ -243,4 +243,16 @@ void Animating::Update(float dt) {
     }
 }
 
+double Animating::NextUpdateIn() const {
+    for (int state : {state_popup, state_move, state_scaleto, state_fadeout, state_fadeto,
+                      state_fillto, state_rotateby})
+        if (state != 0) return 0;
+    double due = kIdle;
+    for (float delay :
+         {timer_popup_delay, timer_scaleto_delay, timer_fillto_delay, timer_fadeout_image_delay,
+          timer_fadeout_text_delay, timer_fadeto_image_delay, timer_fadeto_text_delay})
+        if (delay > 0) due = std::min(due, double(delay));
+    return due;
+}
+
 }  // namespace velmora

@@ -60,6 +60,8 @@ class Animating : public engine::Component {
     Animating& RotateBy(float duration, float degree, float delay);
 
     void Update(float dt) override;
+    // Every frame while a tween runs; the first delay to run out while one waits.
+    double NextUpdateIn() const override;
 
     // Lands exactly on the target once it is within one step.
     static float StepToward(float current, float target, float maxDelta);

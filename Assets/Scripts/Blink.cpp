@@ -47,4 +47,8 @@ void Blink::OnPointerUp() {
     isPaused = false;
 }
 
+double Blink::NextUpdateIn() const {
+    return isPaused || !isBlinking ? kIdle : 0;
+}
+
 }  // namespace velmora

@@ -23,6 +23,7 @@ class Blink : public engine::Component {
     void PauseBlink();
     void ResumeBlink();
     void Update(float dt) override;
+    double NextUpdateIn() const override;
 
     bool TakesPointer() const override { return true; }
     void OnPointerDown() override;

@@ -43,4 +43,8 @@ void Effect::Update(float dt) {
     }
 }
 
+double Effect::NextUpdateIn() const {
+    return isRunningEffect ? 0 : kIdle;
+}
+
 }  // namespace velmora

@@ -22,6 +22,7 @@ class Effect : public engine::Component {
     void RunEffect(const std::string& file);
     void StopEffect();
     void Update(float dt) override;
+    double NextUpdateIn() const override;
 
   private:
     engine::NodeRef coverNode_;

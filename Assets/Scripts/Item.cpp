@@ -65,4 +65,8 @@ void Item::RemoveCover() {
     _cover = nullptr;
 }
 
+double Item::NextUpdateIn() const {
+    return _type == 0 || !isRunningEffect ? kIdle : 0;
+}
+
 }  // namespace velmora

@@ -26,6 +26,7 @@ class Item : public engine::Component {
     // The first call lets the flash finish its minimum time; a second call ends it at once.
     void StopEffect();
     void Update(float dt) override;
+    double NextUpdateIn() const override;
 
     float timerEffect = 0;
     bool isRunningEffect = false;

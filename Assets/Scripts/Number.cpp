@@ -80,4 +80,8 @@ void Number::Update(float /*dt*/) {
     }
 }
 
+double Number::NextUpdateIn() const {
+    return _current < _number ? 0 : kIdle;
+}
+
 }  // namespace velmora

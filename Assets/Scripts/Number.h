@@ -22,6 +22,7 @@ class Number : public engine::Component {
 
     void Awake() override;
     void Update(float dt) override;
+    double NextUpdateIn() const override;
 
     void SetAudio(std::function<void()> audio);
     void SetNumber(int64_t number);

@@ -144,4 +144,8 @@ void Reel::Rest() {
     if (onStopped) onStopped(_index);
 }
 
+double Reel::NextUpdateIn() const {
+    return isSpinning && items.size() >= 2 ? 0 : kIdle;
+}
+
 }  // namespace velmora

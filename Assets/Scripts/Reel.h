@@ -37,6 +37,7 @@ class Reel : public engine::Component {
     void StopEffect();
 
     void Update(float dt) override;
+    double NextUpdateIn() const override;
 
     engine::TimedRoutine StartReel(float delay);
     engine::TimedRoutine BreakReel(float delay, int index);

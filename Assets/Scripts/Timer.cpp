@@ -100,4 +100,11 @@ void Timer::Update(float /*dt*/) {
     SetText(_prefix + FormatSpan(left, _format));
 }
 
+double Timer::NextUpdateIn() const {
+    if (_status <= 0) return kIdle;
+    int64_t now = NowTicks();
+    if (_ticks / TICKS_PER_SECOND < now / TICKS_PER_SECOND) return 0;
+    return double(TICKS_PER_SECOND - now % TICKS_PER_SECOND) / TICKS_PER_SECOND;
+}
+
 }  // namespace velmora

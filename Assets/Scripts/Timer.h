@@ -27,6 +27,8 @@ class Timer : public engine::Component {
                   const std::string& prefix, const std::string& format);
     void Reset(engine::UtcTime target);
     void Update(float dt) override;
+    // The next whole second of the UTC clock, when the text changes.
+    double NextUpdateIn() const override;
 
     // 100 ns ticks counted from 0001-01-01, the unit stored times are kept in.
     static int64_t Ticks(engine::UtcTime t);

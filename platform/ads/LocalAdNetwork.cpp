@@ -19,13 +19,16 @@ namespace {
 // Runs the network's frame work; it holds no state so the network may die before the node.
 class Driver : public engine::Component {
   public:
-    explicit Driver(std::function<void(float)> tick) : tick_(std::move(tick)) {}
+    Driver(std::function<void(float)> tick, std::function<double()> dueIn)
+        : tick_(std::move(tick)), dueIn_(std::move(dueIn)) {}
     void Update(float dt) override {
         if (tick_) tick_(dt);
     }
+    double NextUpdateIn() const override { return dueIn_ ? dueIn_() : kIdle; }
 
   private:
     std::function<void(float)> tick_;
+    std::function<double()> dueIn_;
 };
 
 bool ParseShare(const std::string& text, double& out) {
@@ -128,7 +131,7 @@ LocalAdNetwork::LocalAdNetwork(engine::ViewNode* overlay, UrlOpener* opener, Loc
     auto strip = engine::ViewNode::Make(kBannerNode);
     strip->size = winSize_;
     strip->AddComponent<engine::OverlayStrip>();
-    strip->AddComponent<Driver>([this](float dt) { Tick(dt); });
+    strip->AddComponent<Driver>([this](float dt) { Tick(dt); }, [this] { return TickDueIn(); });
     bannerLayer_ = overlay->AddChild(std::move(strip));
     auto screens = engine::ViewNode::Make(kScreenNode);
     screens->size = winSize_;
@@ -144,6 +147,15 @@ LocalAdNetwork::~LocalAdNetwork() {
 void LocalAdNetwork::After(double seconds, std::function<void()> work) {
     long frame = engine::FrameTime(overlay_.Get()).frameCount;
     pending_.push_back({now_ + std::max(0.0, seconds), frame, std::move(work)});
+}
+
+double LocalAdNetwork::TickDueIn() const {
+    if (showing_) return 0;
+    const long frame = engine::FrameTime(overlay_.Get()).frameCount;
+    double due = engine::Component::kIdle;
+    for (auto& p : pending_)
+        due = std::min(due, p.frame < frame ? std::max(0.0, p.due - now_) : 0.0);
+    return due;
 }
 
 void LocalAdNetwork::Tick(float dt) {

@@ -109,6 +109,8 @@ class LocalAdNetwork {
 
   private:
     void Tick(float dt);
+    // Seconds until Tick has work: the next due answer, or every frame while an ad shows.
+    double TickDueIn() const;
     engine::ViewNode* BeginScreen(const char* name);
     void CloseScreen();
     void BuildFullScreen(FullScreenKind kind, const Creative& creative);

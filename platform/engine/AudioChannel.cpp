@@ -88,6 +88,11 @@ void AudioChannel::Stop() {
     if (g_device && channel_ >= 0) g_device->Stop(channel_);
 }
 
+double AudioChannel::NextUpdateIn() const {
+    if (delay_ >= 0) return std::max(0.0, delay_);
+    return playing_ && !loop ? std::max(0.0, clipLeft_) : kIdle;
+}
+
 void AudioChannel::Update(float dt) {
     if (delay_ >= 0) {
         delay_ -= dt;

@@ -43,6 +43,7 @@ class AudioChannel : public Component {
     void Awake() override;
     void OnDestroy() override;
     void Update(float dt) override;
+    double NextUpdateIn() const override;
 
   private:
     int channel_ = -1;

@@ -1,5 +1,7 @@
 #include "Component.h"
 
+#include <algorithm>
+
 #include "FrameLoop.h"
 
 namespace engine {
@@ -19,6 +21,13 @@ size_t Component::RoutineCount() const {
     for (auto& r : routines_)
         n += r.Done() ? 0 : 1;
     return n;
+}
+
+double Component::RoutinesDueIn() const {
+    double due = kIdle;
+    for (auto& r : routines_)
+        due = std::min(due, r.DueIn());
+    return due;
 }
 
 void Component::TickRoutines(double dt, long frame) {

@@ -3,6 +3,7 @@
 // in the tree, OnApplicationPause when the application goes to the background or returns.
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "TimedRoutine.h"
@@ -21,7 +22,7 @@ class Component {
 
     virtual void Awake() {}
     virtual void Start() {}
-    virtual void Update(float /*dt*/) {}
+    virtual void Update(float /*dt*/) { baseUpdate_ = true; }
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnDestroy() {}
 
@@ -36,6 +37,13 @@ class Component {
     // Adds what this component puts on screen to the frame's fingerprint; drawn fields only.
     virtual void AddDrawn(DrawHash& /*h*/) const {}
 
+    // Seconds of the loop's clock until Update next has work to do with no input in between; 0:
+    // the next frame. A window with nothing due sleeps until then. A component that keeps the
+    // base Update never needs a frame; one with its own is taken to need every frame unless it
+    // says better here.
+    static constexpr double kIdle = std::numeric_limits<double>::infinity();
+    virtual double NextUpdateIn() const { return baseUpdate_ ? kIdle : 0; }
+
     // Runs the routine up to its first wait; the frame loop resumes it later.
     void StartRoutine(TimedRoutine routine);
     void StopAllRoutines() { routines_.clear(); }
@@ -45,10 +53,13 @@ class Component {
     friend class ViewNode;
     friend class FrameLoop;
     void TickRoutines(double dt, long frame);
+    // The earliest wait of its routines to end (kIdle: none runs).
+    double RoutinesDueIn() const;
 
     ViewNode* node_ = nullptr;
     bool started_ = false;
     bool destroyed_ = false;
+    bool baseUpdate_ = false;  // Update is the base's: learned at its first call
     std::vector<TimedRoutine> routines_;
 };
 

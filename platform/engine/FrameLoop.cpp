@@ -1,5 +1,6 @@
 #include "FrameLoop.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -169,6 +170,29 @@ void FrameLoop::Step(float dt) {
     // After the destroys, so a closed dialog gives the focus back in the frame it went away.
     if (focus.Shown()) focus.Refresh();
     EndWalk();
+}
+
+double FrameLoop::IdleFor(const ViewNode& n) {
+    if (!n.ActiveSelf() || n.IsDestroyed()) return Component::kIdle;
+    double due = Component::kIdle;
+    for (auto& c : n.Components()) {
+        if (c->destroyed_) continue;
+        // Routines tick on a disabled component too; Update and Start wait for it.
+        due = std::min(due, c->RoutinesDueIn());
+        if (c->enabled) due = std::min(due, c->started_ ? c->NextUpdateIn() : 0.0);
+        if (due <= 0) return 0;
+    }
+    for (size_t i = 0; i < n.ChildCount() && due > 0; ++i)
+        due = std::min(due, IdleFor(*n.Child(i)));
+    return due;
+}
+
+double FrameLoop::IdleFor() const {
+    if (!events_.empty() || !posted_.empty() || !pendingDestroy_.empty()) return 0;
+    double due = IdleFor(*overlay_);
+    for (size_t i = 0; i < roots_.size() && due > 0; ++i)
+        due = std::min(due, IdleFor(*roots_[i]));
+    return due;
 }
 
 void FrameLoop::SetPaused(bool paused) {

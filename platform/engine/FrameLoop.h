@@ -37,6 +37,11 @@ class FrameLoop {
     Time time;
     // Keyboard and controller focus over the buttons of every root and the overlay.
     Focus focus{*this};
+    // Seconds of the clock until a Step would change anything, with no input before it: 0 when
+    // the next frame has work (input or a posted task waiting, a component or routine busy every
+    // frame, one not started yet), else the earliest timed wait or component's own time;
+    // Component::kIdle when nothing at all is due. A window sleeps that long.
+    double IdleFor() const;
     // The application goes to the background (true) or returns (false).
     void SetPaused(bool paused);
 
@@ -75,6 +80,7 @@ class FrameLoop {
     void BeginWalk() { ++walkDepth_; }
     void EndWalk();
     void CollectComponents(ViewNode* n);
+    static double IdleFor(const ViewNode& n);
     ViewNode* HitNode(ViewNode* n, const Transform& parent, Vec2 p, bool clipped) const;
 
     std::vector<std::unique_ptr<ViewNode>> roots_;

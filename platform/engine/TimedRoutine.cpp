@@ -1,7 +1,9 @@
 #include "TimedRoutine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <limits>
 
 namespace engine {
 
@@ -58,6 +60,12 @@ bool TimedRoutine::Tick(double dt, long frame) {
     }
     Resume();
     return true;
+}
+
+double TimedRoutine::DueIn() const {
+    if (Done()) return std::numeric_limits<double>::infinity();
+    const auto& p = handle_.promise();
+    return p.wait == promise_type::Wait::Seconds ? std::max(0.0, p.remaining) : 0;
 }
 
 void WaitSeconds::await_suspend(TimedRoutine::Handle h) const noexcept {

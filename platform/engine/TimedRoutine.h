@@ -43,6 +43,9 @@ class TimedRoutine {
     void SetFrameClock(const long* frameCount);
     // One step of the frame loop: true when the routine was resumed.
     bool Tick(double dt, long frame);
+    // Seconds of frame time until a Tick would resume it: a timed wait's rest, 0 for a wait on
+    // the next frame or a condition, infinity once done.
+    double DueIn() const;
     void Resume();
 
   private:

@@ -1,5 +1,7 @@
 #include "platform/notifications/LocalNotifications.h"
 
+#include <algorithm>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/DebugLog.h"
 #include "platform/engine/FrameLoop.h"
@@ -13,15 +15,20 @@ constexpr const char* kPermissionKey = "permission";
 
 // Runs the service's frame work from the overlay root; it keeps only a weak hold on the work so
 // the service may end before the loop does.
+template <class Work>
 class Ticker : public engine::Component {
   public:
-    explicit Ticker(std::weak_ptr<std::function<void()>> tick) : tick_(std::move(tick)) {}
+    explicit Ticker(std::weak_ptr<Work> tick) : tick_(std::move(tick)) {}
     void Update(float) override {
-        if (auto t = tick_.lock()) (*t)();
+        if (auto t = tick_.lock()) t->run();
+    }
+    double NextUpdateIn() const override {
+        auto t = tick_.lock();
+        return t ? t->dueIn() : kIdle;
     }
 
   private:
-    std::weak_ptr<std::function<void()>> tick_;
+    std::weak_ptr<Work> tick_;
 };
 
 class LocalRequest : public PermissionRequest {
@@ -75,8 +82,9 @@ LocalNotifications::LocalNotifications(LocalNotificationsSetup setup, Options op
     if (!storeProblem_.empty()) engine::DebugLog("Notifications: " + storeProblem_);
     if (store_) storeProblem_.clear();
     if (engine::ViewNode* overlay = setup_.overlay) {
-        tick_ = std::make_shared<std::function<void()>>([this] { Tick(); });
-        overlay->AddComponent<Ticker>(tick_);
+        tick_ = std::make_shared<TickWork>(
+            TickWork{[this] { Tick(); }, [this] { return TickDueIn(); }});
+        overlay->AddComponent<Ticker<TickWork>>(tick_);
     }
     lastDelivery_ = engine::UtcClock::Current().Now();
 }
@@ -192,6 +200,12 @@ void LocalNotifications::Tick() {
         engine::DebugLog("Notifications: notify-send reported an error");
     engine::UtcTime now = engine::UtcClock::Current().Now();
     if (now - lastDelivery_ >= std::chrono::seconds(int(kDeliverySeconds))) DeliverDue(false);
+}
+
+double LocalNotifications::TickDueIn() const {
+    if (!waiting_.empty() || poster_.Running() > 0) return 0;
+    std::chrono::duration<double> since = engine::UtcClock::Current().Now() - lastDelivery_;
+    return std::max(0.0, kDeliverySeconds - since.count());
 }
 
 // --- delivery ---

@@ -111,6 +111,12 @@ class LocalNotifications : public Notifications, public SystemSettings {
     enum class Screen { None, Prompt, Settings };
 
     void Tick();
+    // Seconds until Tick has work: an answer or a post under way, or the next delivery round.
+    double TickDueIn() const;
+    struct TickWork {
+        std::function<void()> run;
+        std::function<double()> dueIn;
+    };
     void Answer(bool allowed);
     void StorePermission(bool allowed);
     Object* Find(Handle h, Object::Kind kind);
@@ -126,7 +132,7 @@ class LocalNotifications : public Notifications, public SystemSettings {
     std::unique_ptr<NotificationStore> store_;
     std::string storeProblem_;
     DesktopPoster poster_;
-    std::shared_ptr<std::function<void()>> tick_;
+    std::shared_ptr<TickWork> tick_;
     engine::UtcTime lastDelivery_{};
 
     std::vector<std::shared_ptr<RequestState>> waiting_;   // answered on a later frame

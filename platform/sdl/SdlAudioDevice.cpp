@@ -29,6 +29,9 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open() {
     Mix_MasterVolume(MixVolume(kMasterGain));
     std::unique_ptr<SdlAudioDevice> device(new SdlAudioDevice());
     Mix_SetPostMix(&SdlAudioDevice::PostMix, device.get());
+    // SDL_mixer keeps its device's id to itself; it is the one device playing.
+    for (SDL_AudioDeviceID id = 1; id < 64 && !device->device_; ++id)
+        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) device->device_ = id;
     return device;
 }
 
@@ -61,7 +64,27 @@ void SdlAudioDevice::SetMixTap(std::function<void(const int16_t*, int)> tap) {
     tap_ = std::move(tap);
 }
 
+void SdlAudioDevice::RestIfSilent() {
+    if (resting_ || !device_) return;
+    if (Mix_Playing(-1) > 0 || Mix_PlayingMusic()) {
+        quietFrames_ = 0;
+        return;
+    }
+    // A few frames of grace: what was mixed last still plays out of the device's buffer.
+    if (++quietFrames_ < kQuietFramesBeforeRest) return;
+    SDL_LockAudioDevice(device_);
+    resting_ = true;
+}
+
+void SdlAudioDevice::Wake() {
+    if (!resting_) return;
+    resting_ = false;
+    quietFrames_ = 0;
+    SDL_UnlockAudioDevice(device_);
+}
+
 SdlAudioDevice::~SdlAudioDevice() {
+    Wake();  // closing joins the mixing thread, which must not be parked
     if (engine::AudioDevice::Current() == this) engine::AudioDevice::SetCurrent(nullptr);
     Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
@@ -100,6 +123,7 @@ void SdlAudioDevice::CloseChannel(int channel) {
 void SdlAudioDevice::Play(int channel, const engine::AudioClip& clip, float volume, bool loop) {
     Mix_Chunk* chunk = Chunk(clip.file);
     if (!chunk || channel < 0) return;
+    Wake();
     Mix_Volume(channel, MixVolume(volume));
     Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
 }
@@ -115,6 +139,7 @@ void SdlAudioDevice::SetVolume(int channel, float volume) {
 void SdlAudioDevice::PlayOneShot(const engine::AudioClip& clip, float volume) {
     Mix_Chunk* chunk = Chunk(clip.file);
     if (!chunk) return;
+    Wake();
     int ch = Mix_PlayChannel(-1, chunk, 0);
     if (ch >= 0) Mix_Volume(ch, MixVolume(volume));
 }
@@ -124,6 +149,7 @@ void SdlAudioDevice::PauseAll(bool paused) {
         Mix_Pause(-1);
         Mix_PauseMusic();
     } else {
+        Wake();
         Mix_Resume(-1);
         Mix_ResumeMusic();
     }

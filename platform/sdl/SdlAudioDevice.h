@@ -33,6 +33,12 @@ class SdlAudioDevice : public engine::AudioDevice {
     void PlayOneShot(const engine::AudioClip& clip, float volume) override;
     void PauseAll(bool paused) override;
 
+    // Stops the mixing thread once nothing has played for a while: SDL's thread would otherwise
+    // wake for every buffer of silence. The next clip wakes it. Called once a frame.
+    void RestIfSilent();
+    bool Resting() const { return resting_; }
+    static constexpr int kQuietFramesBeforeRest = 30;
+
     // Silence at the output: clips go on (and new ones start) but nothing is heard.
     void SetMuted(bool muted) { muted_ = muted; }
     bool Muted() const { return muted_; }
@@ -48,6 +54,12 @@ class SdlAudioDevice : public engine::AudioDevice {
     SdlAudioDevice() = default;
     Mix_Chunk* Chunk(const std::string& file);
     static void PostMix(void* self, uint8_t* stream, int len);
+    void Wake();
+
+    // The mixer's device: held locked while resting, which parks SDL's thread on its lock.
+    uint32_t device_ = 0;  // SDL_AudioDeviceID
+    bool resting_ = false;
+    int quietFrames_ = 0;
 
     std::atomic<bool> muted_{false};
     float limiterGain_ = 1;  // audio thread only

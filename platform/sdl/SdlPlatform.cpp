@@ -266,6 +266,8 @@ bool SdlPlatform::Render(const engine::FrameLoop& loop) {
     // Back to back with the last present, no sleep of ours between them.
     bool presentedBefore = pacedByPresent_;
     pacedByPresent_ = false;
+    drewLast_ = false;
+    if (audio_) audio_->RestIfSilent();
     if (!draw_ || displayLost_ || Hidden()) return false;
     Letterbox box = Box();
     uint64_t signature = engine::DrawSignature(loop) ^ std::hash<float>()(box.scale) ^
@@ -274,6 +276,7 @@ bool SdlPlatform::Render(const engine::FrameLoop& loop) {
         loop.InputsHandled() == drawnInputs_)
         return false;
     mustDraw_ = false;
+    drewLast_ = true;
     lastLoop_ = &loop;
     drawnSignature_ = signature;
     drawnInputs_ = loop.InputsHandled();
@@ -346,9 +349,28 @@ float SdlPlatform::FrameDelta() {
     // Frames keep to a fixed grid unless one ran over by a whole frame.
     nextFrame_ =
         nextFrame_ && now < nextFrame_ + frameTicks ? nextFrame_ + frameTicks : now + frameTicks;
-    float dt = lastTicks_ == 0 ? frame : std::min(0.1f, float(now - lastTicks_) / float(freq));
+    // After an idle sleep the loop's clock catches up at once: its due work was timed by it.
+    float cap = waited_ ? kMaxIdleWaitMs / 1000.f + 0.1f : 0.1f;
+    waited_ = false;
+    float dt = lastTicks_ == 0 ? frame : std::min(cap, float(now - lastTicks_) / float(freq));
     lastTicks_ = now;
     return dt;
+}
+
+int SdlPlatform::IdleWaitMs(const engine::FrameLoop& loop) const {
+    if (!window_ || displayLost_ || quit_ || mustDraw_ || drewLast_) return 0;
+    double frame = 1.0 / std::max(1, TargetFrameRate());
+    double idle = loop.IdleFor();
+    if (idle <= frame) return 0;
+    return int(std::min<double>(kMaxIdleWaitMs, idle * 1000));
+}
+
+bool SdlPlatform::WaitIdle(const engine::FrameLoop& loop) {
+    int ms = IdleWaitMs(loop);
+    if (ms <= 0) return false;
+    SDL_WaitEventTimeout(nullptr, ms);  // leaves the event for PollEvents
+    waited_ = true;
+    return true;
 }
 
 size_t SdlPlatform::TexturesMade() const {

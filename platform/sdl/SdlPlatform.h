@@ -78,6 +78,14 @@ class SdlPlatform {
     // holds (measured: a driver may claim vsync and not wait). Headless runs always give exactly
     // 1 / the loop's target frame rate, at once.
     float FrameDelta();
+    // In a window, after a frame that drew nothing: sleeps until the next event (input, an
+    // expose, a window change) or until the loop has work again (its IdleFor), whichever comes
+    // first, instead of waking every frame; the next FrameDelta then covers the time slept.
+    // False when it did not sleep.
+    bool WaitIdle(const engine::FrameLoop& loop);
+    // How long WaitIdle would sleep now, in milliseconds; 0: not at all.
+    int IdleWaitMs(const engine::FrameLoop& loop) const;
+    static constexpr int kMaxIdleWaitMs = 1000;
     // Whether presenting waits for the display, as measured so far.
     bool VsyncHolds() const { return vsynced_; }
 
@@ -122,7 +130,8 @@ class SdlPlatform {
     unsigned long long lastTicks_ = 0, nextFrame_ = 0;  // performance counter
     unsigned long long lastPresent_ = 0;
     int fastPresents_ = 0, timedPresents_ = 0;
-    bool presented_ = false, pacedByPresent_ = false, mustDraw_ = true;
+    bool presented_ = false, pacedByPresent_ = false, mustDraw_ = true, drewLast_ = true;
+    bool waited_ = false;  // the last WaitIdle slept: the next delta is not capped to a frame
     unsigned long long drawnSignature_ = 0, drawnInputs_ = 0;
     size_t framesDrawn_ = 0;
     const engine::FrameLoop* lastLoop_ = nullptr;

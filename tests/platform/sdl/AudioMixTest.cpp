@@ -166,3 +166,27 @@ TEST(AudioMix, EveryClipPeaksBelowFullScale) {
         EXPECT_GT(peak, 1000);
     }
 }
+
+// With nothing playing the mixing thread is parked on the device's lock (no wake-up for every
+// buffer of silence); the next clip wakes it and is heard from its start.
+TEST(AudioMix, ADeviceRestsWhileSilentAndTheNextClipWakesIt) {
+    engine::Resources::SetRoot(VELMORA_SOURCE_DIR "/resources");
+    Mixer mix;
+    ASSERT_TRUE(mix.device);
+    for (int i = 0; i < SdlAudioDevice::kQuietFramesBeforeRest - 1; ++i)
+        mix.device->RestIfSilent();
+    EXPECT_FALSE(mix.device->Resting());
+    mix.device->RestIfSilent();
+    EXPECT_TRUE(mix.device->Resting());
+    mix.Clear();
+    engine::ClipPtr clip = engine::Resources::LoadClip("Sounds/win");
+    ASSERT_TRUE(clip);
+    mix.device->PlayOneShot(*clip, 1);
+    EXPECT_FALSE(mix.device->Resting());
+    EXPECT_GT(mix.PeakOver(0.3, true), 4000);
+    // The quiet frames count again from the clip on.
+    for (int i = 0; i < SdlAudioDevice::kQuietFramesBeforeRest - 1; ++i)
+        mix.device->RestIfSilent();
+    EXPECT_FALSE(mix.device->Resting());
+    engine::AudioDevice::SetCurrent(nullptr);
+}
