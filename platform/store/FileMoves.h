@@ -1,4 +1,4 @@
-// File-system steps of the SQLite store; internal to velmora_store.
+// File-system steps of the SQLite store and the notification schedule (target velmora_files).
 #pragma once
 
 #include <functional>
