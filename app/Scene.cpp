@@ -4,7 +4,6 @@
 
 #include "Assets/Scripts/GPGSIds.h"
 #include "Assets/Scripts/GoogleMobileAdsScript.h"
-#include "Assets/Scripts/Utilities.h"
 #include "Assets/Scripts/VideoAdsScript.h"
 #include "Language.h"
 #include "Tools.h"
@@ -20,7 +19,6 @@
 namespace velmora::app {
 
 Scene::~Scene() {
-    if (Utilities::systemSettings == notifications.get()) Utilities::systemSettings = nullptr;
     engine::UtcClock::SetCurrent(nullptr);
 }
 
@@ -97,7 +95,6 @@ std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error) {
     if (!scene->notifications) return nullptr;
     // What fell due while the game was closed is delivered as it starts.
     scene->notifications->DeliverDue(false);
-    Utilities::systemSettings = scene->notifications.get();
 
     ads::LocalAdOptions adOptions;
     for (auto& [key, value] : o.sim)
@@ -137,6 +134,7 @@ std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error) {
     GamePlatform platform{scene->prefs.get(),     scene->gameServices.get(),
                           scene->urlOpener.get(), scene->notifications.get(),
                           scene->mobileAds.get(), scene->videoAds.get()};
+    platform.systemSettings = scene->notifications.get();
     platform.web = scene->web.get();
     platform.codec = scene->codec.get();
     platform.cache = scene->cache.get();

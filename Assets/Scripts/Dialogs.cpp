@@ -128,6 +128,10 @@ bool Dialogs::WantsReviewOnClose(int roll, int32_t playCount) const {
     return roll <= kReviewOnCloseOdds && !isReview && playCount > kReviewAfterSpins;
 }
 
+bool Dialogs::WantsReviewAfterSpin(int32_t playCount) const {
+    return !isReview && (playCount + 1) % 100 == 30;
+}
+
 void Dialogs::LoadState() {
     // Only "True" counts: anything else was never an answer.
     auto text = game_.Platform().prefs->Read("isReview");

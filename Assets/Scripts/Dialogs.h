@@ -2,6 +2,7 @@
 // them. Each open dialog keeps its own record; the review answer is the one state kept here.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -24,6 +25,8 @@ class Dialogs {
     // The chance to ask for a review as a popup closes: one in twenty, for a player of more than
     // fifty spins who has not rated yet. roll is a draw of 0..99.
     bool WantsReviewOnClose(int roll, int32_t playCount) const;
+    // The chance to ask as a spin ends: at the 30th spin of every hundred, until the player rated.
+    bool WantsReviewAfterSpin(int32_t playCount) const;
 
     bool IsReview() const { return isReview; }
     void LoadState();

@@ -287,7 +287,8 @@ void FreeCreditsView::CloseFreeCredits(FreeCreditsRecord& r) {
                     "You can get notified when the next Free Credits are available.", "CLOSE",
                     "TURN ON",
                     [this](bool on) {
-                        if (on) Utilities::OpenNotificationSettings();
+                        if (on)
+                            Utilities::OpenNotificationSettings(game_.Platform().systemSettings);
                     },
                     "Images/icon_alarm");
             if (ViewNode* v = view.Get()) v->Destroy();

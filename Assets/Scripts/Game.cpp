@@ -31,6 +31,11 @@ const char* const Game::REVIEW_URL = settings::kReviewUrl;
 
 namespace {
 
+// A player of more than ten spins gets the cross-promotion query at start-up one time in two (a
+// draw of 0..99).
+constexpr int32_t kBannerAfterSpins = 10;
+constexpr int kBannerQueryOdds = 50;
+
 // Truth values are only ever written as "True"/"False"; anything else falls back to the default.
 bool ReadBool(PreferenceStore& prefs, const char* key, bool def) {
     auto text = prefs.Read(key);
@@ -103,7 +108,7 @@ void Game::LoadState() {
 void Game::Start() {
     LoadState();
     InitGameView();
-    if (play_count > 10 && engine::Random::Shared().Range(0, 99) < 50)
+    if (play_count > kBannerAfterSpins && engine::Random::Shared().Range(0, 99) < kBannerQueryOdds)
         StartRoutine(WWWBannerInfo());
     if (_videoAds) _videoAds->InitializeAds(true);
     SilentSignIn();

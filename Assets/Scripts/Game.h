@@ -37,6 +37,7 @@ class VideoAds;
 class PreferenceStore;
 class GameServices;
 class Notifications;
+class SystemSettings;
 class GoogleMobileAdsScript;
 class VideoAdsScript;
 class UrlOpener;
@@ -67,10 +68,11 @@ struct GamePlatform {
     Notifications* notifications = nullptr;  // none: nothing is scheduled
     ads::MobileAds* mobileAds = nullptr;  // the SDKs behind the ad components (RewardedAdsScript)
     videoads::VideoAds* videoAds = nullptr;
-    WebClient* web = nullptr;     // none: no cross-promotion query is sent
-    ImageCodec* codec = nullptr;  // PNG and JPEG for the cross-promotion pictures
-    FileCache* cache = nullptr;   // the temporary cache directory
-    std::string crossUrl{};       // the cross-promotion server; empty: the build setting
+    WebClient* web = nullptr;                  // none: no cross-promotion query is sent
+    ImageCodec* codec = nullptr;               // PNG and JPEG for the cross-promotion pictures
+    FileCache* cache = nullptr;                // the temporary cache directory
+    SystemSettings* systemSettings = nullptr;  // none: the notification settings do not open
+    std::string crossUrl{};  // the cross-promotion server; empty: the build setting
 };
 
 // Views are built through the element factory, so Game::CreateImage and the others stay callable.

@@ -188,7 +188,7 @@ void Game::OnNumberAnimationEnded() {
     isSpinning = false;
     for (Reel* r : _reels)
         r->StopEffect();
-    ShowReviewAlert(!dialogs_->IsReview() && (play_count + 1) % 100 == 30);
+    ShowReviewAlert(dialogs_->WantsReviewAfterSpin(play_count));
 }
 
 void Game::OnMaxBet() {

@@ -143,15 +143,16 @@ void InfoView::ShowInfo() {
         ButtonLabel(privacy, "Privacy Options Label", "Privacy Options", 30, {240, 50}, {0, 3});
     }
     if (!g.IsNotificationPermitted()) {
-        ViewNode* notifications = Place(popup,
-                                        Game::CreateButton(
-                                            "Notifications", "Images/bt_gray", {240, 50},
-                                            [this] {
-                                                game_.PlaySound(game_.buttonSound, 0);
-                                                Utilities::OpenNotificationSettings();
-                                            },
-                                            "", ""),
-                                        {-135, -435});
+        ViewNode* notifications =
+            Place(popup,
+                  Game::CreateButton(
+                      "Notifications", "Images/bt_gray", {240, 50},
+                      [this] {
+                          game_.PlaySound(game_.buttonSound, 0);
+                          Utilities::OpenNotificationSettings(game_.Platform().systemSettings);
+                      },
+                      "", ""),
+                  {-135, -435});
         ButtonLabel(notifications, "Notifications Label", "Notifications", 30, {240, 50}, {0, 3});
     }
     isInfoView = true;

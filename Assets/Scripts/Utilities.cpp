@@ -2,12 +2,8 @@
 
 #include "Logger.h"
 #include "platform/notifications/SystemSettings.h"
-#include "velmora/Settings.h"
 
 namespace velmora {
-
-std::string Utilities::mainActivityClassName = settings::kMainActivityClass;
-SystemSettings* Utilities::systemSettings = nullptr;
 
 namespace {
 
@@ -30,7 +26,7 @@ class Held {
 
 }  // namespace
 
-void Utilities::OpenNotificationSettings() {
+void Utilities::OpenNotificationSettings(SystemSettings* systemSettings) {
     if (!systemSettings) return;
     SystemSettings& p = *systemSettings;
     Held player(p, p.PlayerClass(mainActivityClassName));

@@ -1,7 +1,7 @@
 // Small static helpers of the game that talk to the platform directly.
 #pragma once
 
-#include <string>
+#include "velmora/Settings.h"
 
 namespace velmora {
 
@@ -10,13 +10,12 @@ class SystemSettings;
 class Utilities {
   public:
     // The engine's host player class, through which the running activity is reached.
-    static std::string mainActivityClassName;
-    // The platform objects the helpers work with; the scene sets them. None: nothing opens.
-    static SystemSettings* systemSettings;
+    static constexpr const char* mainActivityClassName = settings::kMainActivityClass;
 
-    // Opens the system's notification settings for this app. Any step that fails ends it
-    // quietly; every handle taken is released on every path.
-    static void OpenNotificationSettings();
+    // Opens the system's notification settings for this app through the platform's objects
+    // (none: nothing opens). Any step that fails ends it quietly; every handle taken is released
+    // on every path.
+    static void OpenNotificationSettings(SystemSettings* systemSettings);
 };
 
 }  // namespace velmora

@@ -11,21 +11,6 @@ namespace engine {
 namespace {
 AudioDevice* g_device = nullptr;
 
-// The clips shot in the current frame: the same clip twice at once only doubles its loudness.
-long g_shotFrame = -1;
-std::vector<ClipPtr> g_shots;
-
-bool FirstShotThisFrame(const ClipPtr& clip, long frame) {
-    if (frame != g_shotFrame) {
-        g_shotFrame = frame;
-        g_shots.clear();
-    }
-    for (const ClipPtr& c : g_shots)
-        if (c == clip || c->file == clip->file) return false;
-    g_shots.push_back(clip);
-    return true;
-}
-
 // Length of a PCM WAV from its header, so a channel knows when a one-off clip has ended.
 double WavSeconds(const AudioClip& c) {
     std::ifstream in(c.file, std::ios::binary);
@@ -47,8 +32,17 @@ AudioDevice* AudioDevice::Current() {
 }
 void AudioDevice::SetCurrent(AudioDevice* device) {
     g_device = device;
-    g_shotFrame = -1;
-    g_shots.clear();
+}
+
+bool AudioDevice::FirstShotInFrame(const ClipPtr& clip, long frame) {
+    if (frame != shotFrame_) {
+        shotFrame_ = frame;
+        shots_.clear();
+    }
+    for (const ClipPtr& c : shots_)
+        if (c == clip || c->file == clip->file) return false;
+    shots_.push_back(clip);
+    return true;
 }
 
 void AudioChannel::Awake() {
@@ -78,7 +72,7 @@ void AudioChannel::PlayDelayed(float seconds) {
 }
 
 void AudioChannel::PlayOneShot(const ClipPtr& shot, float volume) {
-    if (shot && g_device && FirstShotThisFrame(shot, FrameTime(node()).frameCount))
+    if (shot && g_device && g_device->FirstShotInFrame(shot, FrameTime(node()).frameCount))
         g_device->PlayOneShot(*shot, volume);
 }
 

@@ -2,6 +2,8 @@
 // headless, tests) the channel keeps its state and the game runs silent.
 #pragma once
 
+#include <vector>
+
 #include "Component.h"
 #include "Resources.h"
 
@@ -20,6 +22,14 @@ class AudioDevice {
 
     static AudioDevice* Current();
     static void SetCurrent(AudioDevice* device);
+
+    // Whether clip is the first of its file shot in this frame, and notes it: the same clip twice
+    // at once only doubles its loudness.
+    bool FirstShotInFrame(const ClipPtr& clip, long frame);
+
+  private:
+    long shotFrame_ = -1;
+    std::vector<ClipPtr> shots_;
 };
 
 class AudioChannel : public Component {

@@ -7,7 +7,15 @@
 //   Resources::Root()        where Images/, Fonts/ and Sounds/ are, with the cache of what loaded
 //   CurrentLogSink()         where DebugLog and ErrorLog lines go; stderr unless one is set
 // The app installs them once at start-up. A test installs its own with ScopedServices, which puts
-// back what was there when it ends.
+// back what was there when it ends. What was shot in a frame belongs to the audio device
+// installed, so it goes with it.
+//
+// Two more process-wide states live in the SDL backend, because what they serve is process-wide
+// itself and no ScopedServices could swap it: the huge-page registry of SDL's large blocks
+// (HugePages.cpp; SDL's allocator functions are the process's, and a block must be found again
+// when SDL frees it, however late), and the flag that Xlib's I/O error handler sets when the
+// window's display goes away (DisplayWatch.cpp; the handler may run after the window and its
+// owner are gone). Nothing else in the program is process-wide.
 #pragma once
 
 #include <optional>

@@ -27,13 +27,13 @@ class FakeServicesGame : public GameFixture {
         platform.mobileAds = &ads;
         platform.videoAds = &video;
         platform.notifications = &notes;
+        platform.systemSettings = &settings;
         beforeAttach = [this](engine::ViewNode* node, velmora::Game& g) {
             velmora::WireScene(g,
                                {.adMob = node->AddComponent<velmora::GoogleMobileAdsScript>(&ads),
                                 .videoAds = node->AddComponent<velmora::VideoAdsScript>(&video)});
         };
     }
-    void TearDown() override { velmora::Utilities::systemSettings = nullptr; }
 };
 
 }  // namespace testing_game

@@ -64,7 +64,6 @@ class FreeCredits : public FakeServicesGame {
     void Start() {
         moving.base = &clock;
         engine::UtcClock::SetCurrent(&moving);
-        velmora::Utilities::systemSettings = &settings;
         StartGame(true);
         ads.FinishInits();
         notes.calls.clear();

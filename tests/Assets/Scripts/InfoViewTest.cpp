@@ -39,7 +39,6 @@ class InfoView : public FakeServicesGame {
     std::vector<std::string> calls;  // what the small buttons did
 
     void SetUp() override {
-        velmora::Utilities::systemSettings = &settings;
         StartGame(true);
         ads.FinishInits();
         ads.formAvailable = true;

@@ -251,9 +251,7 @@ TEST(OpenNotificationSettings, StartsTheIntentAndEveryFailingStepEndsQuietlyWith
         SCOPED_TRACE(failAt);
         FakeSettings fake;
         fake.failAt = failAt;
-        Utilities::systemSettings = &fake;
-        Utilities::OpenNotificationSettings();
-        Utilities::systemSettings = nullptr;
+        Utilities::OpenNotificationSettings(&fake);
         EXPECT_TRUE(fake.live.empty());
         bool started = !fake.done.empty() && fake.done.back() == "start";
         EXPECT_EQ(started, failAt == -1);
@@ -269,7 +267,7 @@ TEST(OpenNotificationSettings, StartsTheIntentAndEveryFailingStepEndsQuietlyWith
             EXPECT_EQ(fake.done.size(), size_t(failAt - 4));
         }
     }
-    Utilities::OpenNotificationSettings();  // no platform: nothing happens
+    Utilities::OpenNotificationSettings(nullptr);  // no platform: nothing happens
 }
 
 }  // namespace
