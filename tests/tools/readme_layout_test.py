@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The README's layout table names every folder of the tree, and only folders that exist."""
+"""The README's layout table names every folder of the tree, and only folders that exist; its
+game row names every class of the game."""
 import os
 import re
 import sys
@@ -32,6 +33,19 @@ class ReadmeLayout(unittest.TestCase):
         for folder in tree_folders(SOURCE):
             with self.subTest(folder=folder):
                 self.assertIn(folder, named, f"{folder} is missing from the README's layout")
+
+
+    def test_the_game_row_names_every_class(self):
+        with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
+            readme = f.read()
+        row = next(line for line in readme.splitlines() if line.startswith("| `Assets/Scripts` |"))
+        named = set(re.findall(r"`([^`]+)`", row))
+        folder = os.path.join(SOURCE, "Assets", "Scripts")
+        for header in sorted(f for f in os.listdir(folder) if f.endswith(".h")):
+            stem = header[:-2]
+            with self.subTest(header=header):
+                self.assertTrue(stem in named or header in named,
+                                f"the README's Assets/Scripts row does not name {stem}")
 
 
 if __name__ == "__main__":
