@@ -7,6 +7,9 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from planting import planted  # noqa: E402
+
 SOURCE = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../..")
 CHECK = os.path.join(SOURCE, "tools", "check_includes.py")
 
@@ -62,19 +65,11 @@ class CheckIncludes(unittest.TestCase):
             self.assertEqual(run_check(root).returncode, 0)
             for name, rel, line, complaint in PLANTS:
                 with self.subTest(name):
-                    path = os.path.join(root, rel)
-                    with open(path, encoding="utf-8") as f:
-                        original = f.read()
-                    with open(path, "a", encoding="utf-8") as f:
-                        f.write("\n" + line + "\n")
-                    try:
+                    with planted(os.path.join(root, rel), line):
                         r = run_check(root)
                         self.assertEqual(r.returncode, 1, r.stdout)
                         self.assertIn(rel, r.stdout)
                         self.assertIn(complaint, r.stdout)
-                    finally:
-                        with open(path, "w", encoding="utf-8") as f:
-                            f.write(original)
 
     def test_a_wrong_root_is_an_error(self):
         with tempfile.TemporaryDirectory(prefix="velmora-includes-") as root:

@@ -8,6 +8,9 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from planting import planted  # noqa: E402
+
 SOURCE = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../..")
 CMAKE = sys.argv.pop(1) if len(sys.argv) > 1 else "cmake"
 
@@ -48,19 +51,11 @@ class CheckLinks(unittest.TestCase):
             self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
             for i, (name, rel, line, user, used) in enumerate(PLANTS):
                 with self.subTest(name):
-                    path = os.path.join(src, rel)
-                    with open(path, encoding="utf-8") as f:
-                        original = f.read()
-                    with open(path, "a", encoding="utf-8") as f:
-                        f.write("\n" + line + "\n")
-                    try:
+                    with planted(os.path.join(src, rel), line):
                         r = configure(src, os.path.join(root, f"planted{i}"))
                         self.assertNotEqual(r.returncode, 0, r.stdout)
                         self.assertIn("link layers", r.stderr)
                         self.assertRegex(r.stderr, rf"{user} \([^)]*\) links {used} \(")
-                    finally:
-                        with open(path, "w", encoding="utf-8") as f:
-                            f.write(original)
 
 
 if __name__ == "__main__":
