@@ -30,11 +30,11 @@ PLANTS = [
 ]
 
 
+# Everything the configure may read, without the builds, the history and the heavy art.
 def copy_tree(dest):
-    for top in ("Assets", "platform", "app", "cmake", "resources/desktop"):
-        shutil.copytree(os.path.join(SOURCE, top), os.path.join(dest, top),
-                        ignore=shutil.ignore_patterns("*.png", "*.ttf", "*.woff2", "build*"))
-    shutil.copy(os.path.join(SOURCE, "CMakeLists.txt"), dest)
+    shutil.copytree(SOURCE, dest, symlinks=True,
+                    ignore=shutil.ignore_patterns("build*", ".git", "node_modules", "*.png",
+                                                  "*.ttf", "*.woff2", "*.wav", "*.ogg"))
 
 
 def configure(root, build):
