@@ -268,6 +268,7 @@ class Game : public engine::Component, public ElementFactory {
     void SilentSignIn();
 
     int64_t _credit = 0;
+    int32_t _betInPlay = 0;  // taken by the spin turning, stored only with that spin's end
     int32_t bet = 1;
     int32_t win = 0;
     int32_t win_type = 0;

@@ -23,6 +23,7 @@ void Game::StartSpin() {
     PlaySound(buttonSound, 0);
     isSpinning = true;
     _credit -= bet;
+    _betInPlay = bet;
     play_count = engine::SaturatingAdd(play_count, 1);
     win = 0;
     if (creditNumber) creditNumber->SetNumber(_credit);
@@ -66,6 +67,7 @@ int32_t Game::GetWin(int32_t a, int32_t b, std::array<int32_t, 2> p) {
 
 void Game::UpdateResult() {
     _credit = engine::SaturatingAdd(_credit, int64_t(win));
+    _betInPlay = 0;
     if (creditNumber)
         creditNumber->SetNumberWithAnimation(_credit, [this] { OnNumberAnimationEnded(); });
     if (winNumber) winNumber->text = FormatN0(win);

@@ -205,7 +205,9 @@ void Game::OnSound() {
 
 void Game::GrantCredits(int64_t amount) {
     _credit = engine::SaturatingAdd(_credit, amount);
-    platform_.prefs->SetLong("Credit", _credit);
+    // The spin still turning is not stored yet: its bet stays in the stored credit until its end
+    // stores the bet, the win and the count together.
+    platform_.prefs->SetLong("Credit", engine::SaturatingAdd(_credit, int64_t(_betInPlay)));
     if (creditNumber) {
         // A win counting up is already in _credit; the spin waiting for its end must still end.
         auto pending = creditNumber->TakePendingCallback();

@@ -20,10 +20,13 @@ namespace {
 using velmora::Game;
 using velmora::testing::FaultVfs;
 
-// In a child process: start the game on the data directory and play one spin of bet 1, dying
-// at the given write or sync of its files (-1: never).
-[[noreturn]] void PlayOneSpin(const std::string& dir, uint64_t seed, long killAtOp,
-                              long killAtSync) {
+// When a run collects the hourly bonus, the way the free-credits view grants it.
+enum class Collect { kNever, kBeforeTheSpin, kWhileItTurns };
+
+// In a child process: start the game on the data directory and play one spin of bet 1, maybe
+// collecting a bonus, dying at the given write or sync of its files (-1: never).
+[[noreturn]] void PlayOneSpin(const std::string& dir, uint64_t seed, long killAtOp, long killAtSync,
+                              Collect collect) {
     FaultVfs::Reset();
     FaultVfs::killAtOp = killAtOp;
     FaultVfs::killAtSync = killAtSync;
@@ -34,7 +37,9 @@ using velmora::testing::FaultVfs;
                      ->Attach(std::make_unique<Game>(velmora::GamePlatform{store.get()}));
     loop.Step(1 / 60.f);
     velmora::SetMachine(*game, {.bet = 1});
+    if (collect == Collect::kBeforeTheSpin) game->GrantCredits(Game::HOURLY_REWARD);
     game->StartSpin();
+    if (collect == Collect::kWhileItTurns) game->GrantCredits(Game::HOURLY_REWARD);
     if (game->IsSpinning()) game->StopSpin();
     // A run that lives tells how many writes and syncs it made.
     ::_exit(int(std::min<long>(FaultVfs::ops, 250)));
@@ -43,6 +48,7 @@ using velmora::testing::FaultVfs;
 struct Books {
     int64_t credit = 300, winAll = 0;
     int32_t playCount = 0;
+    int64_t bonuses = 0;  // collected, as the books tell
     std::array<int32_t, 3> reel{};
 };
 
@@ -54,10 +60,11 @@ class KillTest : public ::testing::Test {
     }
 
     // Runs one child; true when it was killed.
-    bool Run(long killAtOp, long killAtSync, int* ops = nullptr) {
+    bool Run(long killAtOp, long killAtSync, int* ops = nullptr,
+             Collect collect = Collect::kNever) {
         const uint64_t childSeed = ++seed;
         const pid_t pid = ::fork();
-        if (pid == 0) PlayOneSpin(data.path(), childSeed, killAtOp, killAtSync);
+        if (pid == 0) PlayOneSpin(data.path(), childSeed, killAtOp, killAtSync, collect);
         int status = 0;
         ::waitpid(pid, &status, 0);
         const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
@@ -66,8 +73,10 @@ class KillTest : public ::testing::Test {
         return killed;
     }
 
-    // The books balance, and a counted spin paid what its stored reels show.
-    void ExpectBalanced(const std::string& when) {
+    // The books balance (credit = 300 - bets of counted spins + wins + bonuses, with no credit
+    // left over), a counted spin paid what its stored reels show, and a run's bonus is kept
+    // whole or not at all.
+    void ExpectBalanced(const std::string& when, int collects = 0) {
         SCOPED_TRACE(when);
         std::vector<std::string> lines;
         auto store = velmora::SqlitePreferenceStore::Open(
@@ -80,7 +89,14 @@ class KillTest : public ::testing::Test {
         std::sscanf(reel.c_str(), "%d|%d|%d", &now.reel[0], &now.reel[1], &now.reel[2]);
         for (const auto& l : lines)
             ADD_FAILURE() << "a kill left this behind: " << l;
-        EXPECT_EQ(now.credit, 300 - now.playCount + now.winAll);
+        const int64_t extra = now.credit - (300 - now.playCount + now.winAll);
+        const int64_t residual = extra % Game::HOURLY_REWARD;
+        residuals += residual != 0;
+        EXPECT_EQ(residual, 0) << "credits " << now.credit << ", " << now.playCount
+                               << " plays of 1, wins " << now.winAll;
+        now.bonuses = extra / Game::HOURLY_REWARD;
+        EXPECT_GE(now.bonuses, books.bonuses) << "a bonus was lost";
+        EXPECT_LE(now.bonuses, books.bonuses + collects) << "a bonus was paid twice";
         if (now.playCount == books.playCount + 1) {
             Game g;
             std::array<int32_t, 3> items{};
@@ -100,6 +116,7 @@ class KillTest : public ::testing::Test {
     velmora::testing::TempDir data{std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : ""};
     Books books;
     uint64_t seed = 0;
+    int residuals = 0;  // looks that found credits no spin or bonus accounts for
 };
 
 TEST_F(KillTest, KillAtEverySyncOfASpinLeavesBalancedBooks) {
@@ -138,6 +155,35 @@ TEST_F(KillTest, TwoHundredKillsAtRandomMomentsLeaveBalancedBooks) {
     EXPECT_GT(books.playCount, 0) << "some spins went through";
     std::printf("%d kills in %d runs; %d spins counted, %lld won, %lld credits\n", kills, runs,
                 books.playCount, (long long)books.winAll, (long long)books.credit);
+}
+
+// Bonuses collected before spins and while they turn, kills at random writes: every kill keeps
+// the spin and the bonus whole or drops them whole, so no look finds a credit out of place.
+TEST_F(KillTest, KillsWhileBonusesAreCollectedDuringSpinsLeaveNoResidual) {
+    ASSERT_FALSE(Run(-1, -1));
+    ExpectBalanced("after the first start");
+    int ops = 0;
+    ASSERT_FALSE(Run(-1, -1, &ops, Collect::kWhileItTurns));
+    ExpectBalanced("after a whole spin with a bonus collected as it turned", 1);
+    ASSERT_EQ(books.bonuses, 1);
+    std::mt19937 rng(22);
+    int kills = 0, runs = 0;
+    while (kills < 200 && runs < 600) {
+        ++runs;
+        const auto collect = Collect(std::uniform_int_distribution<int>(0, 2)(rng));
+        const long op = std::uniform_int_distribution<long>(0, ops + ops / 4)(rng);
+        if (Run(op, -1, nullptr, collect)) ++kills;
+        ExpectBalanced("run " + std::to_string(runs) + ", collect " + std::to_string(int(collect)) +
+                           ", killed at write " + std::to_string(op),
+                       collect == Collect::kNever ? 0 : 1);
+        if (HasFailure()) break;
+    }
+    EXPECT_EQ(residuals, 0);
+    EXPECT_GE(kills, 200);
+    EXPECT_GT(books.bonuses, 1) << "some bonuses went through";
+    std::printf("%d kills in %d runs: %d residuals; %d spins counted, %lld bonuses, %lld credits\n",
+                kills, runs, residuals, books.playCount, (long long)books.bonuses,
+                (long long)books.credit);
 }
 
 }  // namespace
