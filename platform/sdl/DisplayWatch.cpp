@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
+#include <signal.h>
 
 #include <atomic>
 
@@ -22,6 +23,7 @@ int QuietIoError(Display*) {
 void KeepRunning(Display*, void*) {
     gone = true;
 }
+void NoticeNothing(int) {}
 #endif
 
 }  // namespace
@@ -41,6 +43,16 @@ void WatchDisplay(SDL_Window* window) {
     if (setExit && setIo) {
         setIo(QuietIoError);
         setExit(info.info.x11.display, KeepRunning, nullptr);
+        // A server that goes between the X library's poll and its write makes that write raise
+        // SIGPIPE, which would end the game without a word; caught, the write fails and the
+        // library reports the broken connection. Caught rather than ignored: the programs the
+        // game starts get the usual SIGPIPE back.
+        struct sigaction old {};
+        if (::sigaction(SIGPIPE, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) {
+            struct sigaction quiet {};
+            quiet.sa_handler = NoticeNothing;
+            ::sigaction(SIGPIPE, &quiet, nullptr);
+        }
     }
     dlclose(x11);  // only drops the count taken above; SDL's handle keeps it loaded
 #else

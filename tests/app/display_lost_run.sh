@@ -44,7 +44,7 @@ done
 rc=0; wait "$game" || rc=$?
 game=""
 [ "$rc" -ne 0 ] || fail "exit status 0 after losing the display"
-grep -q "the display went away" "$dir/err" || fail "no message; said '$(cat "$dir/err")'"
+grep -q "the display went away" "$dir/err" || fail "exit status $rc but no message; said '$(cat "$dir/err")'"
 
 get() { "$velmora" prefs get "$1" --data-dir "$dir/data"; }
 credit=$(get Credit) plays=$(get PlayCount) wins=$(get WinAll) bet=$(get Bet)

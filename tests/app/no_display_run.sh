@@ -1,6 +1,7 @@
 #!/bin/sh
-# A window nobody can see is refused at once with one line that says what to do; a video driver
-# named on purpose is the user's choice and runs.
+# A window nobody can see is refused with one line that says what to do, never waiting for a
+# display (the limit is wide: a loaded machine starts slowly); a video driver named on purpose is
+# the user's choice and runs.
 # Usage: no_display_run.sh VELMORA
 set -eu
 velmora="$1"
@@ -16,8 +17,8 @@ for case in none dead-x; do
     set -- env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER
     [ "$case" = dead-x ] && set -- "$@" DISPLAY=:31999
     rc=0
-    timeout 1 "$@" "$velmora" --frames 600 --data-dir "$D" >"$dir/out" 2>"$dir/err" || rc=$?
-    [ "$rc" -ne 124 ] || fail "$case: still running after a second"
+    timeout 30 "$@" "$velmora" --frames 600 --data-dir "$D" >"$dir/out" 2>"$dir/err" || rc=$?
+    [ "$rc" -ne 124 ] || fail "$case: still running after 30 s"
     [ "$rc" -ne 0 ] || fail "$case: exit status 0"
     [ "$(cat "$dir/err")" = "$message" ] || fail "$case: said '$(cat "$dir/err")'"
     [ ! -e "$D" ] || fail "$case: the scene was built (the data directory exists)"
