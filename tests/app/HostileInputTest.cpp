@@ -66,6 +66,29 @@ TEST_F(HostileInput, BadScriptLinesStopTheRunNamingTheLine) {
     }
 }
 
+// A script may hold 4 MiB; one byte more is refused before the game starts, naming the limit.
+TEST_F(HostileInput, AScriptOverFourMiBIsRefusedNamingTheLimit) {
+    const std::string line = "#" + std::string(62, 'x') + "\n";
+    std::string full;
+    for (size_t i = 0; i < (size_t(4) << 20) / line.size(); ++i)
+        full += line;
+    ASSERT_EQ(full.size(), size_t(4) << 20);
+    struct Case {
+        std::string text;
+        int exitCode;
+    } cases[] = {{full, 0}, {full + "\n", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        const std::string script = Script(c.text);
+        Outcome o = RunVelmora(
+            {"--headless", "--frames", "3", "--data-dir", Data(), "--script", script}, work);
+        EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
+        if (c.exitCode != 0) {
+            EXPECT_NE(o.err.find(script + " is larger than 4 MiB"), std::string::npos) << o.err;
+        }
+    }
+}
+
 TEST_F(HostileInput, BadNumbersOnTheCommandLineAreRefusedNamingTheOption) {
     const std::string dir = work.path();
     struct Case {

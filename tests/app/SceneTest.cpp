@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "Assets/Scripts/GoogleMobileAdsScript.h"
 #include "Assets/Scripts/PaytableView.h"
@@ -13,6 +15,30 @@
 #include "tests/platform/store/TempDir.h"
 
 using namespace velmora::app;
+
+// --reduced-motion on the command line reaches the game; without it, nothing stored, it is off.
+TEST(SceneOptions, ReducedMotionFromTheCommandLineReachesTheGame) {
+    for (bool flag : {false, true}) {
+        SCOPED_TRACE(flag ? "--reduced-motion" : "no flag");
+        velmora::testing::TempDir data;
+        std::vector<std::string> words = {"velmora",     "--headless",
+                                          "--data-dir",  data.path(),
+                                          "--seed",      "7",
+                                          "--sim",       "notifications.permission=deny",
+                                          "--resources", VELMORA_SOURCE_DIR "/resources"};
+        if (flag) words.push_back("--reduced-motion");
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        Options o;
+        std::string error;
+        ASSERT_TRUE(ParseOptions(int(argv.size()), argv.data(), o, error)) << error;
+        auto scene = BuildScene(o, error);
+        ASSERT_TRUE(scene) << error;
+        scene->loop.Step(1 / 60.f);
+        EXPECT_EQ(scene->game->isReducedMotion, flag);
+    }
+}
 
 TEST_F(SceneFixture, SpaceAndEnterSpinAndOtherKeysDoNothing) {
     struct Case {

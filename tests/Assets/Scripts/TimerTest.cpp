@@ -107,6 +107,45 @@ TEST_F(TimerTest, TextIsRebuiltOnlyWhenTheWholeSecondMovesOn) {
     EXPECT_EQ(text->text, "00:59:50");
 }
 
+// The same text written again every frame looks the same; a mark put in its place shows whether
+// a frame between two whole seconds wrote it.
+TEST_F(TimerTest, NoFrameWritesTheTextBetweenTwoWholeSeconds) {
+    Set(clock.Now() + 1h);  // at 10:00:00.25
+    ASSERT_EQ(text->text, "01:00:00");
+    text->text = "mark";
+    Frames(40);  // 10:00:00.92
+    EXPECT_EQ(text->text, "mark") << "written within the second";
+    Frames(10);  // past 10:00:01
+    EXPECT_EQ(text->text, "00:59:59");
+    text->text = "mark";
+    Frames(50);  // 10:00:01.75
+    EXPECT_EQ(text->text, "mark") << "written within the second";
+}
+
+// A clock that lands exactly on the target (a whole second or not) ends the countdown on that
+// frame: the text empties and the callback runs, with no "00:00:00" frame before.
+TEST_F(TimerTest, AClockMovedExactlyOntoTheTargetEndsOnThatFrame) {
+    struct Case {
+        const char* what;
+        UtcTime target;
+    } cases[] = {
+        {"within a second", At("2026-12-23T10:00:02.2500000Z")},
+        {"on a whole second", At("2026-12-23T10:00:05.0000000Z")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clock.Set(At("2026-12-23T10:00:00.2500000Z"));
+        calls = 0;
+        Set(c.target);
+        ASSERT_EQ(timer->_status, 1);
+        clock.Set(c.target);
+        loop.Step(1 / 60.f);
+        EXPECT_EQ(text->text, "");
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(timer->_status, -1);
+    }
+}
+
 TEST_F(TimerTest, ReachingZeroEmptiesTheTextAndRunsTheCallbackOnceWithinASecond) {
     Set(clock.Now() + 2s + 500ms);
     int frames = 0;

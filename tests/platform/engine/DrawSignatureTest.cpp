@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "platform/engine/ImageView.h"
 #include "platform/engine/Outline.h"
@@ -34,6 +35,7 @@ struct Tree {
 // Every field the renderer reads changes the fingerprint; the rest of the tree's state does not.
 TEST(DrawSignature, ChangesWithEveryDrawnFieldAndOnlyThose) {
     auto sprite = Sprite::FromPixels(1, 1, {255, 255, 255, 255});
+    auto font = std::make_shared<const Font>(Font{"Fonts/Other", "other.ttf"});
     struct Case {
         const char* what;
         std::function<void(Tree&)> change;
@@ -55,7 +57,15 @@ TEST(DrawSignature, ChangesWithEveryDrawnFieldAndOnlyThose) {
         {"font size", [](Tree& t) { t.text->fontSize = 15; }, true},
         {"text colour", [](Tree& t) { t.text->color.g = 1; }, true},
         {"alignment", [](Tree& t) { t.text->alignment = TextAnchor::MiddleCenter; }, true},
+        {"font", [&](Tree& t) { t.text->font = font; }, true},
+        {"best fit", [](Tree& t) { t.text->bestFit = true; }, true},
+        {"min size", [](Tree& t) { t.text->minSize = 9; }, true},
+        {"max size", [](Tree& t) { t.text->maxSize = 41; }, true},
+        {"line spacing", [](Tree& t) { t.text->lineSpacing = 1.25f; }, true},
+        {"rich text", [](Tree& t) { t.text->richText = false; }, true},
+        {"text off", [](Tree& t) { t.text->enabled = false; }, true},
         {"outline colour", [](Tree& t) { t.outline->effectColor.a = 1; }, true},
+        {"outline distance", [](Tree& t) { t.outline->effectDistance.y = -2; }, true},
         {"outline off", [](Tree& t) { t.outline->enabled = false; }, true},
         {"clip added", [](Tree& t) { t.a->AddComponent<RectClip>(); }, true},
         {"order", [](Tree& t) { t.b->SetAsFirstSibling(); }, true},
@@ -63,7 +73,15 @@ TEST(DrawSignature, ChangesWithEveryDrawnFieldAndOnlyThose) {
         {"overlay opened", [](Tree& t) { t.loop.Overlay()->AddChild(ViewNode::Make("d")); }, true},
         {"name", [](Tree& t) { t.a->SetName("renamed"); }, false},
         {"raycast", [](Tree& t) { t.image->raycastTarget = false; }, false},
+        {"text raycast", [](Tree& t) { t.text->raycastTarget = false; }, false},
     };
+    // A field added to a drawn component must join its fingerprint and the table above: the
+    // sizes of the components with the fields listed there tell when one has come.
+    if (sizeof(void*) == 8) {
+        EXPECT_EQ(sizeof(ImageView), 136u) << "a new ImageView field: is it drawn?";
+        EXPECT_EQ(sizeof(TextView), 152u) << "a new TextView field: is it drawn?";
+        EXPECT_EQ(sizeof(Outline), 80u) << "a new Outline field: is it drawn?";
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Tree t;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <array>
+#include <set>
+
 #include "platform/store/StoreCipher.h"
 
 namespace velmora::store_detail {
@@ -30,6 +33,25 @@ TEST_F(StoreCipherTest, SameValueSealedTwiceDiffersAndBothOpen) {
     EXPECT_NE(Bytes(a.begin(), a.begin() + kNonce), Bytes(kNonce, 0)) << "a nonce of zeros";
     EXPECT_EQ(cipher.OpenValue(a.data(), a.size(), id), "300");
     EXPECT_EQ(cipher.OpenValue(b.data(), b.size(), id), "300");
+}
+
+// Every one of the 24 nonce bytes is random: a nonce drawn only in part would repeat far sooner.
+TEST_F(StoreCipherTest, EveryNonceByteVariesAcrossSeals) {
+    constexpr size_t kNonce = 24;
+    const Bytes id = cipher.Id("Credit");
+    for (bool name : {false, true}) {
+        SCOPED_TRACE(name ? "name" : "value");
+        std::array<std::set<unsigned char>, kNonce> seen;
+        for (int n = 0; n < 64; ++n) {
+            const Bytes sealed = name ? cipher.SealName("Credit", id) : cipher.SealValue("300", id);
+            ASSERT_GT(sealed.size(), kNonce);
+            for (size_t at = 0; at < kNonce; ++at)
+                seen[at].insert(sealed[at]);
+        }
+        // 64 random bytes all alike would happen once in 2^504 runs.
+        for (size_t at = 0; at < kNonce; ++at)
+            EXPECT_GT(seen[at].size(), 1u) << "nonce byte " << at << " never changes";
+    }
 }
 
 TEST_F(StoreCipherTest, SealedRowOpensOnlyWhereItWasSealed) {
