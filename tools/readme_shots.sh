@@ -39,4 +39,12 @@ run achievements 40 "5 click _canvas/GameView/#1" "10 click _canvas/InfoView/Pop
 run free-countdown 100 "5 click _canvas/GameView/Button Box/#4" "99 screenshot $out/free-credits-countdown.png"
 run free-bonus 100 "5 click _canvas/GameView/Button Box/#4" "10 clock +700" \
     "99 screenshot $out/free-credits-bonus.png"
+# The focus ring, moved with the keys: on FREE, on the due hourly bonus, on an alert's button.
+SIM=(--sim notifications.permission=grant --sim ads.fill=0 --sim videoads.fill=0 --screen 540x960)
+left=("30 key Left" "31 key Left" "32 key Left" "33 key Left" "34 key Left")
+run focus-main 40 "${left[@]}" "39 screenshot $out/focus-main.png"
+run focus-free 80 "${left[@]}" "50 key Return" "60 clock +700" "70 key Down" \
+    "79 screenshot $out/focus-free-credits.png"
+run focus-dialog 100 "${left[@]}" "50 key Return" "60 clock +700" "70 key Down" "80 key Down" \
+    "81 key Down" "82 key Return" "99 screenshot $out/focus-dialog.png"
 echo "pictures in $out"

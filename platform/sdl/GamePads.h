@@ -53,6 +53,8 @@ class GamePads : public engine::Rumble {
     std::function<void(std::string_view button)> onButton;
 
     void Play(Pattern pattern) override;
+    // A rumble pattern is still playing: it is timed by the frames.
+    bool Playing() const { return !pattern_.empty(); }
 
   private:
     static int OnVirtualRumble(void* self, Uint16 low, Uint16 high);

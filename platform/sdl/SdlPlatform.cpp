@@ -134,6 +134,10 @@ bool SdlPlatform::PressPad(std::string_view button) {
     return pads_ && pads_->PressVirtual(button);
 }
 
+bool SdlPlatform::PadsBusy() const {
+    return pads_ && pads_->Playing();
+}
+
 Letterbox SdlPlatform::Box() const {
     if (!window_) return Letterbox{};
     int w = 0, h = 0;

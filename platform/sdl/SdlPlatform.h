@@ -103,6 +103,9 @@ class SdlPlatform {
     std::function<void(std::string_view button)> onPad;
     // Presses and releases a button of the virtual pad; false without one or for a bad name.
     bool PressPad(std::string_view button);
+    // A controller's rumble pattern is playing; its pulses are timed by the frames, so an idle
+    // loop must keep stepping meanwhile.
+    bool PadsBusy() const;
     // Minimised or focus lost (true), restored or focus back (false); the loop's SetPaused has
     // already been called.
     std::function<void(bool paused)> onPause;

@@ -130,12 +130,14 @@ TEST_F(Pads, ARumblePlaysItsPulsesOnThePadInUseOnly) {
     EXPECT_GT(pads.VirtualShakes()[0].high, 0u);
     // The jackpot: three pulses over about a second, the last the strongest.
     pads.Play(engine::Rumble::Pattern::Jackpot);
+    EXPECT_TRUE(pads.Playing());
     std::vector<size_t> counts;
-    for (int frame = 0; frame < 90; ++frame) {
+    for (int frame = 0; frame < 100; ++frame) {
         Poll();
-        if (frame == 0 || frame == 30 || frame == 60 || frame == 89)
+        if (frame == 0 || frame == 30 || frame == 60 || frame == 99)
             counts.push_back(pads.VirtualShakes().size());
     }
     EXPECT_EQ(counts, (std::vector<size_t>{2, 3, 4, 4}));
+    EXPECT_FALSE(pads.Playing()) << "the last pulse has been stopped";
     EXPECT_EQ(pads.VirtualShakes().back().low, 0xffffu);
 }
