@@ -66,6 +66,14 @@ std::string CrossPromotionBanner::BannerQueryUrl() const {
 engine::TimedRoutine CrossPromotionBanner::WWWBannerInfo() {
     const GamePlatform& platform = game_.Platform();
     if (!platform.web) co_return;
+    if (!platform.cache || !platform.cache->Usable()) {
+        // A picture that cannot be kept is never shown, so asking for it only costs the player's
+        // data; the stored time moves as a shown banner would move it, so the next ask is hours
+        // away rather than on every return.
+        VELMORA_LOG("cross-promotion: the cache is off; no banner query");
+        platform.prefs->SetString(BannerKey(), FormatUtc(engine::UtcClock::Current().Now()));
+        co_return;
+    }
     WebRequestPtr request = platform.web->GetText(BannerQueryUrl());
     co_await request;
     if (request->result != WebRequest::Result::Success) co_return;

@@ -242,7 +242,7 @@ TEST_F(Banner, NoBannerWithoutACacheOrForANameUnderThreeCharacters) {
     EXPECT_EQ(server.CountPath("/img/ab"), 1u);
     EXPECT_TRUE(Listing(tmp / "cache").empty());
 
-    // A cache that cannot be written: the picture arrives but is not shown.
+    // A cache folder that was refused: nothing is asked for, nothing downloaded.
     std::filesystem::create_symlink(tmp / "cache", tmp / "linked");
     velmora::CacheDirectory refused(tmp / "linked");
     platform.cache = &refused;
@@ -250,11 +250,36 @@ TEST_F(Banner, NoBannerWithoutACacheOrForANameUnderThreeCharacters) {
     auto* second = node->Attach(std::make_unique<velmora::Game>(platform));
     velmora::WireScene(*second, {.canvas = canvas});
     Offer(Pic("fine.png") + "|https://x");
+    size_t before = Queries();
     second->StartRoutine(second->WWWBannerInfo());
     Settle();
     while (web.Busy() || second->RoutineCount() > 0)
         Frame();
-    EXPECT_EQ(server.CountPath("/img/fine.png"), 1u);
+    EXPECT_EQ(Queries(), before);
+    EXPECT_EQ(server.CountPath("/img/fine.png"), 0u);
+    EXPECT_EQ(BannerView(), nullptr);
+}
+
+// With the cache refused, returns to the foreground neither query nor download, and each one
+// that would have asked moves the stored time on as a shown banner does.
+TEST_F(Banner, ARefusedCacheQueriesNothingOverThreeReturns) {
+    std::filesystem::create_symlink(tmp / "cache", tmp / "linked");
+    velmora::CacheDirectory refused(tmp / "linked");
+    ASSERT_FALSE(refused.Usable());
+    platform.cache = &refused;
+    Offer(Pic("fine.png") + "|https://x");
+    StartGame();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        prefs.SetString("Banner1.3.2", FormatUtc(clock.Now() - 5h));
+        Resume();
+        auto stored = velmora::ParseUtc(Stored());
+        ASSERT_TRUE(stored);
+        EXPECT_GT(*stored, clock.Now() - 1s) << "moved to the time of the return";
+        clock.Set(clock.Now() + 5h);
+    }
+    EXPECT_EQ(Queries(), 0u);
+    EXPECT_EQ(server.CountPath("/img/fine.png"), 0u);
     EXPECT_EQ(BannerView(), nullptr);
 }
 
