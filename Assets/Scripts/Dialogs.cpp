@@ -89,7 +89,17 @@ void Dialogs::ShowConfirm(const std::string& title, const std::string& body,
 
 void Dialogs::ShowAlert(const std::string& title, const std::string& body, const std::string& ok,
                         std::function<void()> callback, const std::string& icon) {
-    if (!game_._canvas) return;
+    Alert(title, body, ok, std::move(callback), icon);
+}
+
+void Dialogs::ShowNotice(const std::string& title, const std::string& body) {
+    if (ViewNode* shown = notice_.Get(); shown && !shown->IsDestroyed()) return;
+    notice_ = Alert(title, body, "OK", nullptr, "");
+}
+
+ViewNode* Dialogs::Alert(const std::string& title, const std::string& body, const std::string& ok,
+                         std::function<void()> callback, const std::string& icon) {
+    if (!game_._canvas) return nullptr;
     auto record = std::make_shared<DialogRecord<std::function<void()>>>();
     record->callback = std::move(callback);
     ViewNode* panel = BuildDialogPanel(game_, record->view, title, body, icon, -30);
@@ -102,6 +112,7 @@ void Dialogs::ShowAlert(const std::string& title, const std::string& body, const
     ViewNode* button = Place(
         panel, Game::CreateButton("Ok", "Images/bt_blue_s", {220, 60}, close, "", ""), {0, -120});
     AddButtonLabel(button, "OkLabel", ok);
+    return record->view.Get();
 }
 
 void Dialogs::ShowReviewAlert(bool show) {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/engine/ViewNode.h"
+
 namespace velmora {
 
 class Game;
@@ -19,6 +21,9 @@ class Dialogs {
     void ShowConfirm(const std::string& title, const std::string& body, const std::string& cancel,
                      const std::string& confirm, std::function<void(bool)> callback,
                      const std::string& icon);
+    // A short alert telling the player why a tap did nothing, with one OK button. While one is up,
+    // another notice is not stacked on it.
+    void ShowNotice(const std::string& title, const std::string& body);
     void ShowReviewAlert(bool show);
     // The review link, with the button sound.
     void OnReview();
@@ -33,8 +38,12 @@ class Dialogs {
 
   private:
     friend struct GameTestAccess;
+    engine::ViewNode* Alert(const std::string& title, const std::string& body,
+                            const std::string& ok, std::function<void()> callback,
+                            const std::string& icon);
     Game& game_;
     bool isReview = false;
+    engine::NodeRef notice_;  // the notice on screen, if any
 };
 
 }  // namespace velmora

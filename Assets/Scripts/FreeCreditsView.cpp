@@ -10,7 +10,6 @@
 #include "Number.h"
 #include "RewardedAdsScript.h"
 #include "Timer.h"
-#include "Utilities.h"
 #include "platform/engine/ButtonView.h"
 #include "platform/engine/DateTimeText.h"
 #include "platform/engine/Outline.h"
@@ -253,7 +252,10 @@ std::function<void(bool)> FreeCreditsView::MakeRewardResult(FreeCreditsRecord& r
     std::weak_ptr<FreeCreditsRecord> weak = r.self;
     return [this, weak](bool complete) {
         auto record = weak.lock();
-        if (!complete || !record) return;
+        if (!complete)
+            return game_.dialogs().ShowNotice(
+                "No Reward", "The video did not play to the end,\nso no credits this time.");
+        if (!record) return;
         isAdWatched = true;
         if (!record->rewardCollect) {
             // The grant does not depend on the view: only the popup's counter does.
@@ -287,8 +289,7 @@ void FreeCreditsView::CloseFreeCredits(FreeCreditsRecord& r) {
                     "You can get notified when the next Free Credits are available.", "CLOSE",
                     "TURN ON",
                     [this](bool on) {
-                        if (on)
-                            Utilities::OpenNotificationSettings(game_.Platform().systemSettings);
+                        if (on) game_.OpenNotificationSettings();
                     },
                     "Images/icon_alarm");
             if (ViewNode* v = view.Get()) v->Destroy();

@@ -256,6 +256,8 @@ class Game : public engine::Component, public ElementFactory {
     void SendBonusNotification(int id);
     // Whether the player lets the game post notifications.
     bool IsNotificationPermitted() const;
+    // The system's notification settings for the game; a notice says so when they cannot open.
+    void OpenNotificationSettings();
 
     static std::string FormatN0(int64_t v) { return velmora::FormatN0(v); }
 

@@ -1,9 +1,11 @@
 // The notification channel, the calendar of local notifications and the permission request.
 #include <chrono>
 
+#include "Dialogs.h"
 #include "FreeCreditsView.h"
 #include "Game.h"
 #include "Logger.h"
+#include "Utilities.h"
 #include "platform/engine/LocalTime.h"
 #include "platform/engine/Messages.h"
 #include "platform/engine/Random.h"
@@ -128,6 +130,12 @@ void Game::SendBonusNotification(int id) {
         WholeSecondsUntil(hourlyNotice ? freeCreditsView_->Hourly() : freeCreditsView_->Daily()),
         std::string(NOTIFICATION_PREFIX) + engine::Tr(hourlyNotice ? kHourlyTitle : kDailyTitle),
         engine::Tr(kBonusBody));
+}
+
+void Game::OpenNotificationSettings() {
+    if (!Utilities::OpenNotificationSettings(platform_.systemSettings))
+        dialogs().ShowNotice("Notifications",
+                             "The settings page could not be opened.\nPlease try again later.");
 }
 
 bool Game::IsNotificationPermitted() const {

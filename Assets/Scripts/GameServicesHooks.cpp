@@ -1,4 +1,5 @@
 // The leaderboard and achievements buttons: open the screen, signing in first when needed.
+#include "Dialogs.h"
 #include "GPGSIds.h"
 #include "Game.h"
 #include "platform/gameservices/GameServices.h"
@@ -6,11 +7,16 @@
 namespace velmora {
 
 namespace {
-void ShowSignedIn(GameServices* services, const std::function<void()>& show) {
+void ShowSignedIn(Game& game, GameServices* services, const std::function<void()>& show) {
     if (!services) return;
     if (services->IsAuthenticated()) return show();
-    services->Authenticate(true, [show](SignInStatus status) {
-        if (status == SignInStatus::Success) show();
+    services->Authenticate(true, [&game, show](SignInStatus status) {
+        if (status == SignInStatus::Success) return show();
+        // A cancelled prompt was the player's own answer; anything else would look like a dead
+        // button.
+        if (status != SignInStatus::Canceled)
+            game.dialogs().ShowNotice("Sign-In Failed",
+                                      "Could not sign in. Please try again later.");
     });
 }
 }  // namespace
@@ -18,14 +24,14 @@ void ShowSignedIn(GameServices* services, const std::function<void()>& show) {
 void Game::OnLeaderBoard() {
     PlaySound(buttonSound, 0);
     GameServices* services = platform_.gameServices;
-    ShowSignedIn(services,
+    ShowSignedIn(*this, services,
                  [services] { services->ShowLeaderboard(GPGSIds::leaderboard_total_wins); });
 }
 
 void Game::OnAchievement() {
     PlaySound(buttonSound, 0);
     GameServices* services = platform_.gameServices;
-    ShowSignedIn(services, [services] { services->ShowAchievements(); });
+    ShowSignedIn(*this, services, [services] { services->ShowAchievements(); });
 }
 
 }  // namespace velmora

@@ -1,5 +1,5 @@
 // The info view: the settings button's popup with the game-services screens, the review and
-// more-games links, the version, and the privacy and notification settings when they apply.
+// more-games links, the version, the privacy options when they apply and the notification settings.
 #include "InfoView.h"
 
 #include <memory>
@@ -7,7 +7,6 @@
 #include "Dialogs.h"
 #include "Game.h"
 #include "GoogleMobileAdsScript.h"
-#include "Utilities.h"
 #include "platform/engine/Outline.h"
 #include "platform/engine/Random.h"
 #include "platform/web/UrlOpener.h"
@@ -142,19 +141,17 @@ void InfoView::ShowInfo() {
                                   {140, -435});
         ButtonLabel(privacy, "Privacy Options Label", "Privacy Options", 30, {240, 50}, {0, 3});
     }
-    if (!g.IsNotificationPermitted()) {
-        ViewNode* notifications =
-            Place(popup,
-                  Game::CreateButton(
-                      "Notifications", "Images/bt_gray", {240, 50},
-                      [this] {
-                          game_.PlaySound(game_.buttonSound, 0);
-                          Utilities::OpenNotificationSettings(game_.Platform().systemSettings);
-                      },
-                      "", ""),
-                  {-135, -435});
-        ButtonLabel(notifications, "Notifications Label", "Notifications", 30, {240, 50}, {0, 3});
-    }
+    // Built also once notifications are allowed: it is the only way back to turning them off.
+    ViewNode* notifications = Place(popup,
+                                    Game::CreateButton(
+                                        "Notifications", "Images/bt_gray", {240, 50},
+                                        [this] {
+                                            game_.PlaySound(game_.buttonSound, 0);
+                                            game_.OpenNotificationSettings();
+                                        },
+                                        "", ""),
+                                    {-135, -435});
+    ButtonLabel(notifications, "Notifications Label", "Notifications", 30, {240, 50}, {0, 3});
     isInfoView = true;
 }
 

@@ -1,5 +1,5 @@
 // The info view: the settings button's popup with the game-services screens, the review and
-// more-games links, the version, and the privacy and notification settings when they apply.
+// more-games links, the version, the privacy options when they apply and the notification settings.
 #pragma once
 
 namespace velmora {

@@ -32,7 +32,12 @@ void RewardedAdsScript::RequestAndLoadRewardedAd() {
             // No retry: _rewardedAd keeps what it held.
             if (!ad || error) return;
             _rewardedAd = ad;
-            ad->OnAdFullScreenContentClosed = Guard([this] { RequestAndLoadRewardedAd(); });
+            ad->OnAdFullScreenContentClosed = Guard([this] {
+                // The reward comes before the close; a close with the result still pending was a
+                // video left early.
+                Report(false);
+                RequestAndLoadRewardedAd();
+            });
             ad->OnAdFullScreenContentFailed = Guard([this](const ads::AdError&) {
                 Report(false);
                 RequestAndLoadRewardedAd();

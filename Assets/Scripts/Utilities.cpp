@@ -24,24 +24,30 @@ class Held {
     SystemSettings::Handle h_;
 };
 
+bool Failed(const char* why) {
+    VELMORA_LOG(why);
+    return false;
+}
+
 }  // namespace
 
-void Utilities::OpenNotificationSettings(SystemSettings* systemSettings) {
-    if (!systemSettings) return;
+bool Utilities::OpenNotificationSettings(SystemSettings* systemSettings) {
+    if (!systemSettings) return false;
     SystemSettings& p = *systemSettings;
     Held player(p, p.PlayerClass(mainActivityClassName));
-    if (!player) return VELMORA_LOG("notification settings: no player class");
+    if (!player) return Failed("notification settings: no player class");
     Held activity(p, p.CurrentActivity(player.get()));
-    if (!activity) return VELMORA_LOG("notification settings: no activity");
+    if (!activity) return Failed("notification settings: no activity");
     Held intent(p, p.NewObject("android.content.Intent"));
-    if (!intent) return VELMORA_LOG("notification settings: no intent");
+    if (!intent) return Failed("notification settings: no intent");
     auto package = p.PackageName(activity.get());
-    if (!package) return VELMORA_LOG("notification settings: no package name");
+    if (!package) return Failed("notification settings: no package name");
     if (!p.SetAction(intent.get(), "android.settings.APP_NOTIFICATION_SETTINGS") ||
         !p.SetFlags(intent.get(), 0x10000000) ||
         !p.PutExtra(intent.get(), "android.provider.extra.APP_PACKAGE", *package) ||
         !p.StartActivity(activity.get(), intent.get()))
-        return VELMORA_LOG("notification settings: the intent did not start");
+        return Failed("notification settings: the intent did not start");
+    return true;
 }
 
 }  // namespace velmora

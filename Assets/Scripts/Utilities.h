@@ -13,9 +13,9 @@ class Utilities {
     static constexpr const char* mainActivityClassName = settings::kMainActivityClass;
 
     // Opens the system's notification settings for this app through the platform's objects
-    // (none: nothing opens). Any step that fails ends it quietly; every handle taken is released
-    // on every path.
-    static void OpenNotificationSettings(SystemSettings* systemSettings);
+    // (none: nothing opens); false when a step failed (it is logged, and the caller tells the
+    // player). Every handle taken is released on every path.
+    static bool OpenNotificationSettings(SystemSettings* systemSettings);
 };
 
 }  // namespace velmora

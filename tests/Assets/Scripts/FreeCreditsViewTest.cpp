@@ -426,6 +426,8 @@ TEST_F(FreeCredits, TheVideoBonusIsGrantedOnlyByCollectAndAsOftenAsAdsComeIn) {
     EXPECT_EQ(ad->shows, 1);
     ad->OnAdFullScreenContentFailed(velmora::ads::AdError{});
     Step();
+    EXPECT_EQ(TopDialogTitle(), "No Reward") << "the player is told why nothing came";
+    Answer("Ok");
     EXPECT_EQ(TopDialog(), nullptr);
     EXPECT_FALSE(game->freeCreditsView().IsAdWatched());
     for (int round = 1; round <= 2; ++round) {

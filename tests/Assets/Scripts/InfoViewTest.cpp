@@ -221,8 +221,9 @@ TEST_F(InfoView, SmallButtonsAreBuiltOnlyWhenUsefulAndStayWhileOpen) {
     } cases[] = {
         {true, false, true, true},
         {false, false, false, true},
-        {true, true, true, false},
-        {false, true, false, false},
+        // Allowed notifications keep the button: it is the way back to turning them off.
+        {true, true, true, true},
+        {false, true, false, true},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.consentForm) + std::to_string(c.permitted));

@@ -245,16 +245,17 @@ TEST_F(NotificationsGame, StartUpRegistersTheChannelAsksAndThenSendsTheWholeCale
 
 // --- opening the notification settings ---
 
-TEST(OpenNotificationSettings, StartsTheIntentAndEveryFailingStepEndsQuietlyWithNothingHeld) {
+TEST(OpenNotificationSettings, StartsTheIntentAndEveryFailingStepEndsWithNothingHeld) {
     using velmora::Utilities;
     for (int failAt = -1; failAt <= 7; ++failAt) {
         SCOPED_TRACE(failAt);
         FakeSettings fake;
         fake.failAt = failAt;
-        Utilities::OpenNotificationSettings(&fake);
+        bool opened = Utilities::OpenNotificationSettings(&fake);
         EXPECT_TRUE(fake.live.empty());
         bool started = !fake.done.empty() && fake.done.back() == "start";
         EXPECT_EQ(started, failAt == -1);
+        EXPECT_EQ(opened, started) << "a failed step is reported to the caller";
         if (failAt == -1) {
             EXPECT_EQ(fake.done,
                       (std::vector<std::string>{
@@ -267,7 +268,7 @@ TEST(OpenNotificationSettings, StartsTheIntentAndEveryFailingStepEndsQuietlyWith
             EXPECT_EQ(fake.done.size(), size_t(failAt - 4));
         }
     }
-    Utilities::OpenNotificationSettings(nullptr);  // no platform: nothing happens
+    EXPECT_FALSE(Utilities::OpenNotificationSettings(nullptr));  // no platform: nothing opens
 }
 
 }  // namespace

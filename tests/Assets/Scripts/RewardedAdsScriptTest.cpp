@@ -128,14 +128,28 @@ TEST_F(Rewarded, APendingResultIsDroppedByTheNextShowAd) {
     VideoReady();
     bool firstCalled = false;
     script.ShowAd([&](bool) { firstCalled = true; });
-    // Closed before the reward: nothing is reported, the next ad is requested.
-    first->OnAdFullScreenContentClosed();
-    EXPECT_FALSE(firstCalled);
     script.ShowAd(Record());
     ASSERT_EQ(video.shows.size(), 1u) << "the spent ad cannot show; the video placement can";
     script.OnAdsShowComplete(script._adUnitId, ShowCompletionState::Completed);
     EXPECT_FALSE(firstCalled) << "the earlier callback was dropped";
     EXPECT_EQ(results, std::vector<bool>{true});
+}
+
+// Closed before its reward: the player left the video early, so the result is "not earned" (the
+// view says why nothing came); closed after it, nothing more is reported.
+TEST_F(Rewarded, AnAdClosedBeforeItsRewardReportsFalseOnce) {
+    script.LoadAd();
+    auto early = ads.FillRewarded();
+    script.ShowAd(Record());
+    early->OnAdFullScreenContentClosed();
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_EQ(ads.rewardedLoads.size(), 1u) << "the next ad is requested";
+    auto watched = ads.FillRewarded();
+    script.ShowAd(Record());
+    ASSERT_TRUE(watched->earned);
+    watched->earned(velmora::ads::Reward{});
+    watched->OnAdFullScreenContentClosed();
+    EXPECT_EQ(results, (std::vector<bool>{false, true}));
 }
 
 TEST_F(Rewarded, AFailedFullScreenAdReportsFalseAndRequestsTheNextOne) {
