@@ -14,12 +14,15 @@
 #include "Assets/Scripts/Utilities.h"
 #include "app/Scene.h"
 #include "platform/engine/ButtonView.h"
+#include "platform/engine/TreeDump.h"
 #include "platform/sdl/SdlPlatform.h"
 
 using namespace velmora;
 
 int main(int argc, char** argv) {
-    if (argc != 2) return std::fprintf(stderr, "usage: velmora_shots OUTPUT_DIR\n"), 2;
+    bool dumps = argc == 3 && std::string(argv[2]) == "--dumps";
+    if (argc != 2 && !dumps)
+        return std::fprintf(stderr, "usage: velmora_shots OUTPUT_DIR [--dumps]\n"), 2;
     std::filesystem::path out = argv[1];
     std::filesystem::create_directories(out);
     app::Options o;
@@ -43,14 +46,29 @@ int main(int argc, char** argv) {
         for (int i = 0; i < n; ++i)
             scene->loop.Step(1 / 60.f);
     };
+    // With --dumps, each picture's screen tree goes beside it as NAME.json.
     auto shot = [&](const char* name) {
         platform.Render(scene->loop);
         platform.Screenshot((out / name).string());
+        if (!dumps) return;
+        std::ofstream json(out / std::filesystem::path(name).replace_extension(".json"));
+        json << "[" << engine::DumpTree(*scene->canvas) << ",\n"
+             << engine::DumpTree(*scene->loop.Overlay()) << "]\n";
     };
     auto click = [&](const char* path) {
         engine::ViewNode* n = scene->loop.FindPath(path);
         if (!n) return (void)std::fprintf(stderr, "no %s\n", path);
         n->GetComponent<engine::ButtonView>()->Click();
+    };
+    // Closing a view may show an interstitial first: its close button is pressed once it is there,
+    // until the view is gone.
+    auto closeAd = [&](const char* view) {
+        for (int i = 0; i < 60 * 60 && scene->loop.FindPath(view); ++i) {
+            steps(1);
+            engine::ViewNode* ad = scene->loop.FindPath("_overlay/Ads/Interstitial/Close");
+            if (ad && ad->ActiveInHierarchy())
+                if (auto* b = ad->GetComponent<engine::ButtonView>()) b->Click();
+        }
     };
     steps(3);
     // A first start asks for the notification permission over the game.
@@ -129,19 +147,13 @@ int main(int argc, char** argv) {
     click("_overlay/Notifications/NotificationSettings/Panel/Close");
     steps(2);
     click("_canvas/InfoView/Popup/Close");
-    steps(120);
-    if (engine::ViewNode* ad = scene->loop.FindPath("_overlay/Ads/Interstitial/Close"))
-        ad->GetComponent<engine::ButtonView>()->Click();
-    steps(60);
+    closeAd("_canvas/InfoView");
 
     scene->game->ShowFreeCredits();
     steps(30);
     shot("free-credits.png");
     click("_canvas/FreeCredits/Popup/Close");
-    steps(120);
-    if (engine::ViewNode* ad = scene->loop.FindPath("_overlay/Ads/Interstitial/Close"))
-        ad->GetComponent<engine::ButtonView>()->Click();
-    steps(60);
+    closeAd("_canvas/FreeCredits");
     // Closing may ask to turn the notifications on; the pictures go on without it.
     while (engine::ViewNode* n = scene->loop.FindPath("_canvas/Confirm/Popup/Cancel")) {
         n->GetComponent<engine::ButtonView>()->Click();

@@ -220,6 +220,7 @@ engine::ViewNode* LocalAdNetwork::BeginScreen(const char* name) {
     screen->size = winSize_;
     screen_ = layer->AddChild(std::move(screen));
     layer->SetActive(true);
+    layer->SetAsLastSibling();  // a modal covers every other service's layer, the banner too
     return screen_.Get();
 }
 

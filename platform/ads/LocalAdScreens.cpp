@@ -19,6 +19,7 @@ using engine::TextAnchor;
 using engine::Vec2;
 using engine::ViewNode;
 using namespace engine::overlay;
+namespace dialog = engine::dialog;
 
 constexpr Color kBlack{0.02f, 0.0f, 0.01f, 1};
 constexpr Color kTrack{0.16f, 0.05f, 0.06f, 0.9f};
@@ -146,16 +147,15 @@ void LocalAdNetwork::BuildConsentPage(bool manage) {
     if (!screen) return;
     if (!manage) {
         ViewNode* panel = AddPanel(screen, winSize_, {580, 700});
-        AddText(
-            panel, "Title",
+        dialog::Title(
+            panel,
             consent_->privacyOptions ? engine::Tr("Privacy options") : engine::Tr("Your privacy"),
-            {0, 270}, {460, 64}, 46, kGold, TextAnchor::MiddleCenter, true);
-        AddText(panel, "Message",
-                engine::Tr("VELMORA and its ad partners store and read information on this device "
-                           "to show ads, measure them and improve our games. You can change your "
-                           "choice at any time under Privacy Options."),
-                {0, 110}, {470, 220}, 28, kCream)
-            ->bestFit = false;
+            270, 460);
+        dialog::Body(panel, "Message",
+                     engine::Tr("VELMORA and its ad partners store and read information on this "
+                                "device to show ads, measure them and improve our games. You can "
+                                "change your choice at any time under Privacy Options."),
+                     {0, 110}, {470, 220}, 28);
         AddButton(panel, "ConsentButton", "Images/bt_blue_s", {0, -70}, {420, 76},
                   engine::Tr("Consent"), [this] { AnswerConsent("consent"); });
         AddButton(panel, "DoNotConsentButton", "Images/bt_gray", {0, -160}, {420, 76},
@@ -169,16 +169,14 @@ void LocalAdNetwork::BuildConsentPage(bool manage) {
     const Vec2 size{590, 300 + rowStep * float(purposes.size())};
     ViewNode* panel = AddPanel(screen, winSize_, size);
     const float top = size.y / 2;
-    AddText(panel, "Title", engine::Tr("Manage options"), {0, top - 70}, {460, 60}, 44, kGold,
-            TextAnchor::MiddleCenter, true);
+    dialog::Title(panel, engine::Tr("Manage options"), top - 80, 460);
     for (size_t k = 0; k < purposes.size(); ++k) {
         std::string name = "Purpose" + std::to_string(k);
         float y = top - 160 - rowStep * float(k);
         ViewNode* row =
             AddImage(panel, name.c_str(), "Images/number_bg", {0, y}, {500, 90})->node();
-        AddText(row, "Name", engine::Tr(purposes[k]), {-50, 0}, {360, 70}, 26, kCream,
-                TextAnchor::MiddleLeft)
-            ->bestFit = false;
+        dialog::Body(row, "Name", engine::Tr(purposes[k]), {-50, 0}, {360, 70}, dialog::kListSize)
+            ->alignment = TextAnchor::MiddleLeft;
         bool on = consent_->purposes[k];
         engine::ButtonView* sw =
             AddButton(row, "Switch", on ? "Images/ad_switch_on" : "Images/ad_switch_off", {180, 0},

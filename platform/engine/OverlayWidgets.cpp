@@ -66,8 +66,8 @@ ButtonView* AddButton(ViewNode* parent, const std::string& name, const std::stri
 }
 
 ViewNode* AddPanel(ViewNode* screen, Vec2 winSize, Vec2 size) {
-    AddImage(screen, "Dim", "", {0, 0}, winSize)->color = kDim;
-    return AddImage(screen, "Panel", "Images/popup_empty", {0, 0}, size)->node();
+    dialog::Dim(*AddImage(screen, "Dim", "", {0, 0}, winSize));
+    return AddImage(screen, "Panel", dialog::kFrameSprite, {0, 0}, size)->node();
 }
 
 }  // namespace engine::overlay

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/ButtonView.h"
+#include "platform/engine/Dialog.h"
 #include "platform/engine/ImageView.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/TextView.h"
@@ -17,7 +18,7 @@ constexpr Color kGold{1.0f, 0.82f, 0.30f, 1};
 constexpr Color kCream{1.0f, 0.94f, 0.82f, 1};
 constexpr Color kMuted{0.62f, 0.52f, 0.48f, 1};
 constexpr Color kDeepRed{0.30f, 0.02f, 0.04f, 1};
-constexpr Color kDim{0, 0, 0, 0.6f};
+constexpr Color kDim = dialog::kDim;
 
 ViewNode* AddNode(ViewNode* parent, const std::string& name, Vec2 pos, Vec2 size);
 
@@ -35,7 +36,8 @@ TextView* AddText(ViewNode* parent, const std::string& name, const std::string& 
 ButtonView* AddButton(ViewNode* parent, const std::string& name, const std::string& sprite,
                       Vec2 pos, Vec2 size, const std::string& label, std::function<void()> onClick);
 
-// The dim backdrop goes first so that it takes every touch the panel leaves.
+// The dialog system's dim and frame ("Dim", "Panel"); the dim goes first so that it takes every
+// touch the panel leaves. Call dialog::FitFrame on the panel once its buttons are in.
 ViewNode* AddPanel(ViewNode* screen, Vec2 winSize, Vec2 size);
 
 }  // namespace engine::overlay

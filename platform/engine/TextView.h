@@ -36,6 +36,9 @@ class TextView : public Component {
     float lineSpacing = 1;
     Color color{50 / 255.f, 50 / 255.f, 50 / 255.f, 1};
     bool richText = true;
+    // Without best fit and rich text: one line at its one size, cut short with "…" when it is
+    // wider than the rectangle, instead of wrapping.
+    bool ellipsis = false;
     bool raycastTarget = true;
 
     bool CatchesTouches() const override { return raycastTarget && enabled; }
@@ -43,6 +46,7 @@ class TextView : public Component {
         h.Add(uint8_t('t'));
         h.Add(font.get()), h.Add(text), h.Add(fontSize), h.Add(bestFit), h.Add(minSize);
         h.Add(maxSize), h.Add(alignment), h.Add(lineSpacing), h.Add(color), h.Add(richText);
+        h.Add(ellipsis);
     }
 };
 

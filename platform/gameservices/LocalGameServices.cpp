@@ -214,6 +214,7 @@ engine::ViewNode* LocalGameServices::BeginScreen(Screen kind, const char* name) 
     screen_ = node->AddChild(std::move(screen));
     screenKind_ = kind;
     node->SetActive(true);
+    node->SetAsLastSibling();  // a modal covers every other service's layer, the ad banner too
     return screen_.Get();
 }
 

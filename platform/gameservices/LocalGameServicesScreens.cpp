@@ -14,6 +14,7 @@ using engine::TextAnchor;
 using engine::Vec2;
 using engine::ViewNode;
 using namespace engine::overlay;
+namespace dialog = engine::dialog;
 
 constexpr Color kLockedStar{0.30f, 0.26f, 0.26f, 1};
 
@@ -31,12 +32,9 @@ void LocalGameServices::BuildSignIn() {
     ViewNode* screen = BeginScreen(Screen::SignIn, "SignIn");
     if (!screen) return;
     ViewNode* panel = AddPanel(screen, winSize_, {560, 440});
-    AddText(panel, "Title", engine::Tr("Game services"), {0, 140}, {460, 64}, 44, kGold,
-            TextAnchor::MiddleCenter, true);
-    // Best fit keeps text on one line; this one wraps instead.
-    AddText(panel, "Message", engine::Tr("Sign in to save your scores and achievements?"), {0, 30},
-            {440, 120}, 32, kCream)
-        ->bestFit = false;
+    dialog::Title(panel, engine::Tr("Game services"), 140, 460);
+    dialog::Body(panel, "Message", engine::Tr("Sign in to save your scores and achievements?"),
+                 {0, 30}, {440, 120});
     AddButton(panel, "SignInButton", "Images/bt_blue_s", {-118, -130}, {210, 72},
               engine::Tr("Sign in"), [this] { Answer(SignInStatus::Success); });
     AddButton(panel, "CancelButton", "Images/bt_gray", {118, -130}, {210, 72}, engine::Tr("Cancel"),
@@ -48,8 +46,7 @@ void LocalGameServices::BuildLeaderboard(const Leaderboard& board) {
     if (!screen) return;
     const Vec2 size{580, 560};
     ViewNode* panel = AddPanel(screen, winSize_, size);
-    AddText(panel, "Title", engine::Tr(board.name), {0, 200}, {440, 70}, 50, kGold,
-            TextAnchor::MiddleCenter, true);
+    dialog::Title(panel, engine::Tr(board.name), 190, 420);
     AddText(panel, "Subtitle", engine::Tr("Leaderboard"), {0, 150}, {440, 36}, 26, kCream);
 
     ViewNode* row = AddImage(panel, "Row", "Images/number_bg", {0, 30}, {470, 120})->node();
@@ -69,8 +66,7 @@ void LocalGameServices::BuildLeaderboard(const Leaderboard& board) {
         AddText(panel, "Rank", engine::Format(engine::Tr("Rank {0} of {1}"), {"1", "1"}), {0, -110},
                 {440, 40}, 30, kCream);
     }
-    AddButton(panel, "Close", "Images/bt_close", {size.x / 2 - 30, size.y / 2 - 30}, {64, 64}, "",
-              [this] { CloseScreen(); });
+    dialog::CloseButton(panel, [this] { CloseScreen(); });
 }
 
 void LocalGameServices::BuildAchievements() {
@@ -80,8 +76,7 @@ void LocalGameServices::BuildAchievements() {
     const Vec2 size{600, 300 + rowStep * float(achievements_.size())};
     ViewNode* panel = AddPanel(screen, winSize_, size);
     const float top = size.y / 2;
-    AddText(panel, "Title", engine::Tr("Achievements"), {0, top - 80}, {460, 64}, 48, kGold,
-            TextAnchor::MiddleCenter, true);
+    dialog::Title(panel, engine::Tr("Achievements"), top - 80, 420);
     size_t unlocked = 0;
     for (auto& a : achievements_)
         unlocked += profile_.unlockedAt.count(a.id);
@@ -101,16 +96,16 @@ void LocalGameServices::BuildAchievements() {
                             ->node();
         AddImage(row, "Star", "Images/star", {-196, 0}, {64, 64})->color =
             done ? Color::White() : kLockedStar;
-        AddText(row, "Name", engine::Tr(a.name), {36, 18}, {360, 40}, 30, done ? kGold : kMuted,
-                TextAnchor::MiddleLeft, done);
+        dialog::ListText(row, "Name", engine::Tr(a.name), {36, 18}, {370, 40},
+                         done ? kGold : kMuted);
         // The stored text is ISO 8601; its date part reads well on its own.
-        AddText(row, "Status",
-                done ? engine::Format(engine::Tr("Unlocked {0}"), {when->second.substr(0, 10)})
-                     : engine::Tr("Locked"),
-                {36, -22}, {360, 32}, 22, done ? kCream : kMuted, TextAnchor::MiddleLeft);
+        dialog::ListText(
+            row, "Status",
+            done ? engine::Format(engine::Tr("Unlocked {0}"), {when->second.substr(0, 10)})
+                 : engine::Tr("Locked"),
+            {36, -22}, {370, 36}, done ? kCream : kMuted);
     }
-    AddButton(panel, "Close", "Images/bt_close", {size.x / 2 - 30, size.y / 2 - 30}, {64, 64}, "",
-              [this] { CloseScreen(); });
+    dialog::CloseButton(panel, [this] { CloseScreen(); });
 }
 
 }  // namespace velmora

@@ -14,6 +14,7 @@ using engine::TextAnchor;
 using engine::Vec2;
 using engine::ViewNode;
 using namespace engine::overlay;
+namespace dialog = engine::dialog;
 constexpr size_t kRowsShown = 8;
 
 }  // namespace
@@ -54,10 +55,10 @@ void LocalNotifications::BuildPrompt() {
     if (!screen) return;
     ViewNode* panel = AddPanel(screen, setup_.winSize, {560, 500});
     AddImage(panel, "Icon", "Images/icon_alarm", {0, 150}, {110, 110});
-    AddText(panel, "Message",
-            engine::Format(engine::Tr("Allow {0} to send you notifications?"), {setup_.appName}),
-            {0, 10}, {460, 130}, 36, kCream)
-        ->bestFit = false;
+    dialog::Body(
+        panel, "Message",
+        engine::Format(engine::Tr("Allow {0} to send you notifications?"), {setup_.appName}),
+        {0, 10}, {460, 130}, 34);
     AddButton(panel, "AllowButton", "Images/bt_blue_s", {-122, -160}, {220, 76},
               engine::Tr("Allow"), [this] { Answer(true); });
     AddButton(panel, "DenyButton", "Images/bt_gray", {122, -160}, {220, 76},
@@ -74,8 +75,7 @@ void LocalNotifications::BuildSettings() {
     const Vec2 size{600, 1000};
     ViewNode* panel = AddPanel(screen, setup_.winSize, size);
     const float top = size.y / 2;
-    AddText(panel, "Title", engine::Tr("Notifications"), {0, top - 70}, {460, 64}, 48, kGold,
-            TextAnchor::MiddleCenter, true);
+    dialog::Title(panel, engine::Tr("Notifications"), top - 80, 420);
     AddText(panel, "App", setup_.appName, {0, top - 120}, {460, 36}, 28, kCream);
 
     bool allowed = Allowed();
@@ -107,10 +107,9 @@ void LocalNotifications::BuildSettings() {
         ViewNode* item = AddImage(list, "Scheduled" + std::to_string(k), "Images/number_bg",
                                   {0, -rowStep * float(k)}, {520, 68})
                              ->node();
-        AddText(item, "When", engine::ShortDateTime(r.notification.fireTime), {0, 15}, {480, 26},
-                20, kMuted, TextAnchor::MiddleLeft);
-        AddText(item, "Title", r.notification.title, {0, -11}, {480, 32}, 24, kCream,
-                TextAnchor::MiddleLeft);
+        dialog::ListText(item, "When", engine::ShortDateTime(r.notification.fireTime), {0, 16},
+                         {480, 32}, kMuted);
+        dialog::ListText(item, "Title", r.notification.title, {0, -14}, {480, 32});
     }
     if (pending.size() > kRowsShown)
         AddText(panel, "More",
@@ -120,8 +119,7 @@ void LocalNotifications::BuildSettings() {
     if (pending.empty())
         AddText(panel, "Empty", engine::Tr("Nothing scheduled"), {0, top - 360}, {460, 40}, 28,
                 kMuted);
-    AddButton(panel, "Close", "Images/bt_close", {size.x / 2 - 30, top - 30}, {64, 64}, "",
-              [this] { CloseScreen(); });
+    dialog::CloseButton(panel, [this] { CloseScreen(); });
 }
 
 }  // namespace velmora

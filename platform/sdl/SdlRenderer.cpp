@@ -673,6 +673,7 @@ void SdlRenderer::DrawText(const engine::TextView& tv, const engine::ViewNode& n
     st.lineSpacing = tv.lineSpacing;
     st.color = tv.color;
     st.richText = tv.richText;
+    st.ellipsis = tv.ellipsis;
     if (auto* o = n.GetComponent<engine::Outline>(); o && o->enabled) {
         st.outline = true;
         st.outlineColor = o->effectColor;

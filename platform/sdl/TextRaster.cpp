@@ -45,9 +45,9 @@ std::string TextStyle::Key() const {
         return unsigned(k.r * 255 + .5f) << 24 | unsigned(k.g * 255 + .5f) << 16 |
                unsigned(k.b * 255 + .5f) << 8 | unsigned(k.a * 255 + .5f);
     };
-    std::snprintf(buf, sizeof buf, "|%d|%d|%d|%d|%d|%g|%08x|%d|%d|%08x|%g|%g|", fontSize,
+    std::snprintf(buf, sizeof buf, "|%d|%d|%d|%d|%d|%g|%08x|%d|%d|%d|%08x|%g|%g|", fontSize,
                   int(bestFit), minSize, maxSize, int(alignment), lineSpacing, c(color),
-                  int(richText), int(outline), c(outlineColor), outlineDistance.x,
+                  int(richText), int(ellipsis), int(outline), c(outlineColor), outlineDistance.x,
                   outlineDistance.y);
     return fontFile + "|" + fallbackFile + "|" + japaneseFile + "|" + language + "|" + emojiFile +
            buf + text;
@@ -326,6 +326,36 @@ Block Fit(Layouter& lay, const TextStyle& st, int rectW, int rectH, float& size)
     return at(lo);
 }
 
+int LineWidth(FontCache& fonts, const TextStyle& st, const std::string& text, float pxPerUnit) {
+    auto runs = ParseRichText(text, float(st.fontSize), st.color, false);
+    auto glyphs = Decode(runs);
+    Layouter lay(fonts, st, runs, glyphs, pxPerUnit);
+    return Measure(lay, st, 1, 0).width;
+}
+
+// The longest start of the text that fits with "…" after it, cut at a code point.
+std::string Ellipsised(FontCache& fonts, const TextStyle& st, int rectW, float pxPerUnit) {
+    if (LineWidth(fonts, st, st.text, pxPerUnit) <= rectW) return st.text;
+    std::vector<size_t> cuts;  // byte offsets of code point starts
+    for (size_t i = 0; i < st.text.size(); ++i)
+        if ((static_cast<unsigned char>(st.text[i]) & 0xC0) != 0x80) cuts.push_back(i);
+    auto at = [&](size_t k) {
+        std::string t = st.text.substr(0, cuts[k]);
+        while (!t.empty() && t.back() == ' ')
+            t.pop_back();
+        return t + "…";
+    };
+    size_t lo = 0, hi = cuts.size() - 1;  // at(lo) is taken even when it is too wide
+    while (lo < hi) {
+        size_t mid = (lo + hi + 1) / 2;
+        if (LineWidth(fonts, st, at(mid), pxPerUnit) <= rectW)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return at(lo);
+}
+
 }  // namespace
 
 bool ShapesWithHarfBuzz(FontCache& fonts, const std::string& file) {
@@ -354,6 +384,12 @@ TextFit FitText(FontCache& fonts, const TextStyle& st, int rectW, int rectH, flo
 
 TextBitmap RasterText(FontCache& fonts, const TextStyle& st, int rectW, int rectH,
                       float pxPerUnit) {
+    if (st.ellipsis && !st.bestFit && !st.richText && !st.text.empty()) {
+        TextStyle line = st;
+        line.ellipsis = false;
+        line.text = Ellipsised(fonts, st, rectW, pxPerUnit);
+        return RasterText(fonts, line, rectW, rectH, pxPerUnit);
+    }
     TextBitmap out;
     auto runs = ParseRichText(st.text, float(st.fontSize), st.color, st.richText);
     auto glyphs = Decode(runs);

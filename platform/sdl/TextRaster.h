@@ -42,6 +42,7 @@ struct TextStyle {
     float lineSpacing = 1;
     engine::Color color;
     bool richText = true;
+    bool ellipsis = false;
     bool outline = false;
     engine::Color outlineColor;
     engine::Vec2 outlineDistance;  // layout units

@@ -1,0 +1,102 @@
+"""Checks every modal in tree dumps of velmora: each popup, dialog and service screen has the one
+dim behind it and keeps each of its buttons inside its frame, from the dumps' rectangles."""
+import json
+import pathlib
+import sys
+
+DIM_ALPHA = 0.6
+FRAME = "Images/popup_empty"
+# Full-screen content that is not a dialog: the ads draw their own black backdrop, the
+# celebration sits over the machine and takes no touch away from it.
+# RewardHolder is the shots program's own node for the rewarded ad.
+NOT_MODAL = {"Interstitial", "RewardedVideo", "Banner", "Celebration", "RewardHolder"}
+
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+
+
+def rect(node, origin, scale):
+    """The node's rectangle in the root's coordinates, and the origin and scale of its children."""
+    x = origin[0] + node["position"][0] * scale[0]
+    y = origin[1] + node["position"][1] * scale[1]
+    sx, sy = scale[0] * node["scale"][0], scale[1] * node["scale"][1]
+    hw, hh = abs(node["size"][0] * sx) / 2, abs(node["size"][1] * sy) / 2
+    return (x - hw, y - hh, x + hw, y + hh), (x, y), (sx, sy)
+
+
+def is_dim(node, win):
+    image = node.get("image")
+    # A black rectangle without a picture over the whole window (a downloaded picture has no
+    # sprite path either, but is drawn white).
+    return (image is not None and not image["sprite"] and node["size"][0] >= win[0] - 0.5
+            and node["size"][1] >= win[1] - 0.5 and image["color"][3] > 0
+            and max(image["color"][:3]) == 0)
+
+
+def walk(node, origin, scale, out):
+    """Active nodes with their rectangles, in drawing order."""
+    if not node["active"]:
+        return
+    r, o, s = rect(node, origin, scale)
+    out.append((node, r))
+    for c in node["children"]:
+        walk(c, o, s, out)
+
+
+def inside(inner, outer):
+    return (inner[0] >= outer[0] - 0.01 and inner[1] >= outer[1] - 0.01 and
+            inner[2] <= outer[2] + 0.01 and inner[3] <= outer[3] + 0.01)
+
+
+def check_modal(shot, layer, win):
+    nodes = []
+    walk(layer, (0, 0), (1, 1), nodes)
+    dims = [n for n, _ in nodes if is_dim(n, win)]
+    frames = [(n, r) for n, r in nodes if n.get("image") and n["image"]["sprite"] == FRAME]
+    where = f"{shot}: {layer['name']}"
+    check(dims, f"{where} has no dim")
+    for d in dims:
+        check(abs(d["image"]["color"][3] - DIM_ALPHA) < 0.005,
+              f"{where}: dim {d['name']} alpha {d['image']['color'][3]}, not {DIM_ALPHA}")
+    check(frames, f"{where} has no frame")
+    for frame, frect in frames:
+        below = []
+        walk(frame, (0, 0), (1, 1), below)
+        ids = {id(n) for n, _ in below}
+        for n, r in nodes:
+            if id(n) in ids and "button" in n and n is not frame:
+                check(inside(r, frect), f"{where}: button {n['name']} {r} outside frame {frect}")
+
+
+def main(folder, scope):
+    shots = sorted(pathlib.Path(folder).glob("*.json"))
+    check(len(shots) >= 12, f"only {len(shots)} dumps in {folder}")
+    modals = 0
+    for path in shots:
+        roots = json.load(open(path))
+        canvas = next(r for r in roots if r["name"] == "_canvas")
+        overlay = next(r for r in roots if r["name"] == "_overlay")
+        win = canvas["children"][0]["size"]
+        layers = [c for c in canvas["children"][1:] if c["active"]] if scope == "all" else []
+        for service in overlay["children"]:
+            if service["active"]:
+                layers += [c for c in service["children"] if c["active"]]
+        for layer in layers:
+            if layer["name"] in NOT_MODAL:
+                continue
+            modals += 1
+            check_modal(path.stem, layer, win)
+    check(modals >= (12 if scope == "all" else 7), f"only {modals} modals seen")
+    for f in failures:
+        print(f)
+    print(f"{modals} modals in {len(shots)} dumps, {len(failures)} faults")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    # scope: "all", or "services" for the local services' screens on the overlay only
+    sys.exit(main(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else "all"))
