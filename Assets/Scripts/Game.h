@@ -195,6 +195,11 @@ class Game : public engine::Component, public ElementFactory {
     // left to right, and the outcome and pay are those drawn. During the count-up, the final
     // credits at once. False when no spin was in progress.
     bool HurrySpin();
+    // The win's celebration by its tier (lamps, coins, the jackpot's jingle) and the big-win
+    // text: a tap on the text, a hurry during the count-up or the next spin ends both at once.
+    void StartCelebration();
+    void SkipCelebration();
+    NodeRef celebration, celebrationText;
 
     // --- screen metrics ---
     void OnBannerHeight(float pixels);

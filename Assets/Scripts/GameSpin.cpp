@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "Animating.h"
+#include "Celebration.h"
 #include "Dialogs.h"
 #include "Effect.h"
 #include "GPGSIds.h"
 #include "Game.h"
 #include "Number.h"
 #include "Reel.h"
+#include "platform/engine/ButtonView.h"
+#include "platform/engine/Dialog.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Rumble.h"
 #include "platform/gameservices/GameServices.h"
@@ -20,6 +23,7 @@ using namespace machine::symbol;
 
 void Game::StartSpin() {
     if (!CanStartSpin()) return;
+    SkipCelebration();
     PlaySound(buttonSound, 0);
     isSpinning = true;
     _credit -= bet;
@@ -153,6 +157,33 @@ void Game::StopSpin() {
                              : engine::Rumble::Pattern::Win);
     }
     if (win_type <= 5) StartRoutine(RunEffect(win_type));
+    StartCelebration();
+}
+
+void Game::StartCelebration() {
+    WinTier tier = TierOf(win, bet, win_type);
+    ViewNode* view = _canvas ? _canvas->FindChild("GameView") : nullptr;
+    if (tier < WinTier::Nice || !view) return;
+    if (ViewNode* old = celebration.Get()) old->Destroy();
+    // Over the machine, under every popup and the big-win text.
+    ViewNode* node = view->AddChild(ViewNode::Make("Celebration"));
+    node->size = WIN_SIZE;
+    celebration = node;
+    Vec2 centre{0, 0}, size{580, 374};
+    if (ViewNode* sign = marquee.Get()) {
+        engine::dialog::Rect r = engine::dialog::RectIn(*sign, *view);
+        centre = {(r.left + r.right) / 2, (r.bottom + r.top) / 2};
+        size = {r.right - r.left, r.top - r.bottom};
+    }
+    node->AddComponent<Celebration>()->Run(tier, centre, size, WIN_SIZE, isReducedMotion);
+    if (tier == WinTier::Jackpot) PlaySound(engine::Resources::LoadClip("Sounds/jackpot"), 0);
+}
+
+void Game::SkipCelebration() {
+    if (ViewNode* n = celebration.Get()) n->Destroy();
+    if (ViewNode* n = celebrationText.Get()) n->Destroy();
+    celebration = {};
+    celebrationText = {};
 }
 
 engine::TimedRoutine Game::RunEffect(int type) {
@@ -167,6 +198,8 @@ engine::TimedRoutine Game::RunEffect(int type) {
         image->sprite = engine::Resources::LoadSprite(file);
         image->SetNativeSize();
         text = _canvas->AddChild(std::move(node));
+        text->AddComponent<engine::ButtonView>()->AddListener([this] { SkipCelebration(); });
+        celebrationText = text;
         if (!isReducedMotion) {
             text->localScale = {0, 0, 0};
             text->AddComponent<Animating>()->Popup(0, 1, 1.2f);
@@ -224,6 +257,7 @@ bool Game::HurrySpin() {
             r->Slam();
         return true;
     }
+    SkipCelebration();
     if (creditNumber) creditNumber->FinishCounting();
     return true;
 }

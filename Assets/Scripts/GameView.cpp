@@ -181,6 +181,12 @@ void Game::InitGameView() {
                       CreateImage("Bottom Banner", "Images/bottomBox", {606, l.bottomH}, kWhite,
                                   ImageType::Sliced),
                       {0, l.bottomY});
+    // The cabinet's base plate: what the strip shows while no banner fills it. The banner, on the
+    // overlay, slides in over it.
+    Place(bottomBox.Get(),
+          CreateImage("Base", "Images/bottom_plaque", {0, 0}, kWhite, ImageType::Simple), {0, 0})
+        ->GetComponent<engine::ImageView>()
+        ->raycastTarget = false;
     freeCredit = freeButton;
 }
 

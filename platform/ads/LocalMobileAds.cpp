@@ -32,6 +32,19 @@ struct SdkLink {
     LocalAdNetwork* Get() const { return alive.expired() ? nullptr : network; }
 };
 
+// The first banner rises from below the screen's edge into its place, over the cabinet's base.
+class SlideIn : public engine::Component {
+  public:
+    static constexpr float kSeconds = 0.35f;
+    engine::Vec2 target;
+    float height = 0, t = 0;
+    void Update(float dt) override {
+        t = std::min(kSeconds, t + dt);
+        float rest = 1 - t / kSeconds;  // eases out
+        node()->localPosition = {target.x, target.y - height * rest * rest * rest, 0};
+    }
+};
+
 class LocalBanner : public BannerView, public std::enable_shared_from_this<LocalBanner> {
   public:
     LocalBanner(SdkLink sdk, AdSize size) : sdk_(sdk), size_(size) {}
@@ -102,7 +115,13 @@ class LocalBanner : public BannerView, public std::enable_shared_from_this<Local
         float a = net.UnitsPerPixel();
         strip->size = {float(size_.width) * net.PixelsPerDp() * a, heightPx * a};
         engine::Vec2 c = net.BannerCentre(heightPx);
-        strip->localPosition = {c.x, c.y, 0};
+        auto* slide = strip->GetComponent<SlideIn>();
+        if (!slide) {
+            slide = strip->AddComponent<SlideIn>();
+            strip->localPosition = {c.x, c.y - strip->size.y, 0};
+        }
+        slide->target = c;
+        slide->height = strip->size.y;
         strip->GetComponent<engine::ImageView>()->sprite =
             engine::Resources::LoadSprite("Images/ad_banner_" + creative.id);
         link_ = creative.link;

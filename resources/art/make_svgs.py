@@ -696,6 +696,31 @@ def art_bottomBox():
     svg("bottomBox", 120, 60, "\n".join(b))
 
 
+def art_fx_lamp():
+    """One lit marquee lamp with its halo: the light chase of a win runs these around the sign."""
+    svg("fx_lamp", 32, 32, lamp(16, 16, 5, True))
+
+
+def art_fx_coin():
+    """A gold coin of the coin shower."""
+    svg("fx_coin", 30, 30, coin_face(15, 15, 12))
+
+
+def art_bottom_plaque():
+    """The cabinet's base plate, shown in the bottom strip while no banner fills it."""
+    b = ['<rect x="2" y="4" width="356" height="64" rx="32" fill="#000" opacity="0.45"/>',
+         '<rect x="2" y="2" width="356" height="64" rx="32" fill="url(#gold)"/>',
+         '<rect x="3" y="3" width="354" height="62" rx="31" fill="none" stroke="#fff4c0" stroke-width="1"/>',
+         '<rect x="8" y="8" width="344" height="52" rx="26" fill="#3a0208"/>',
+         '<rect x="10" y="10" width="340" height="48" rx="24" fill="#7a0814"/>']
+    for x in (34, 326):
+        b.append(f'<path d="{star_path(x, 34, 10, 4.3)}" fill="url(#goldText)" stroke="#6e3f00" stroke-width="0.8"/>')
+    for i in range(9):
+        b.append(lamp(70 + i * 27.5, 52, 2.2, i % 2 == 0))
+    b.append(txt(180, 41, 26, "VELMORA", fill="url(#goldText)", stroke="#3a0004", sw=1.2, ls=4))
+    svg("bottom_plaque", 360, 70, "\n".join(b))
+
+
 def art_popup_empty():
     defs = """<linearGradient id="pv" x1="0" y1="0" x2="1" y2="0">
   <stop offset="0" stop-color="#6a0612"/><stop offset="1" stop-color="#6a0612"/></linearGradient>"""

@@ -41,6 +41,29 @@ done
 sox -m "${parts[@]}" "${F[@]}" "$T/win.wav"
 sox "$T/win.wav" "${F[@]}" "$OUT/win.wav" trim 0 1.2 fade h 0 1.2 0.25 norm -3
 
+# --- jackpot: a longer jingle (~3 s): a fanfare run up two octaves, a held bright chord
+#     and a coin-bell shimmer over it
+jn=(523.25 659.25 783.99 1046.5 783.99 1046.5 1318.5 1568.0 2093.0)
+jparts=()
+for i in "${!jn[@]}"; do
+  f=${jn[$i]}
+  d=$(awk -v i="$i" 'BEGIN{printf "%.3f", i*0.13}')
+  mk "$T/j$i.wav" synth 0.42 square "$f" synth 0.42 sine mix "$(awk -v f="$f" 'BEGIN{print f*2}')" lowpass 5000 fade h 0.004 0.42 0.3 pad "$d" vol 0.12
+  jparts+=("$T/j$i.wav")
+done
+for j in 0 1 2 3; do
+  f=(1046.5 1318.5 1568.0 2093.0); f=${f[$j]}
+  mk "$T/jc$j.wav" synth 1.9 triangle "$f" tremolo 7 30 fade h 0.02 1.9 1.2 pad 1.17 vol 0.2
+  jparts+=("$T/jc$j.wav")
+done
+for k in 0 1 2 3 4 5 6 7; do
+  d=$(awk -v k="$k" 'BEGIN{printf "%.3f", 1.2 + k*0.21}')
+  mk "$T/jb$k.wav" synth 0.18 sine "$(awk -v k="$k" 'BEGIN{print 3951 + (k%3)*527}')" fade h 0.001 0.18 0.17 pad "$d" vol 0.18
+  jparts+=("$T/jb$k.wav")
+done
+sox -m "${jparts[@]}" "${F[@]}" "$T/jackpot.wav"
+sox "$T/jackpot.wav" "${F[@]}" "$OUT/jackpot.wav" trim 0 3.1 fade h 0 3.1 0.5 norm -3
+
 # --- credit: tiny coin tick, 60 ms, clean when repeated 10 times a second
 mk "$T/k1.wav" synth 0.06 sine 2637 fade h 0.001 0.06 0.057
 mk "$T/k2.wav" synth 0.06 sine 3951 fade h 0.001 0.035 0.033 vol 0.5

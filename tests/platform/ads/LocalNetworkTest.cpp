@@ -98,6 +98,9 @@ TEST_F(AdNetworkTest, ABannerShowsAfterTheLatencyAtTheBottomOfTheSafeArea) {
     EXPECT_NEAR(strip->size.y, 168 * a, 1e-3);
     EXPECT_NEAR(strip->size.x, 411 * 2.625f * a, 1e-3);
     float safeBottom = -2340 * a / 2 + 60 * a;
+    // It slides up into its place over a third of a second.
+    EXPECT_LT(strip->localPosition.y - strip->size.y / 2, safeBottom - 1);
+    Frames(22);
     EXPECT_NEAR(strip->localPosition.y - strip->size.y / 2, safeBottom, 1e-3);
     ASSERT_NE(strip->GetComponent<engine::ImageView>()->sprite, nullptr);
     EXPECT_EQ(strip->GetComponent<engine::ImageView>()->sprite->path.rfind("Images/ad_banner_", 0),
