@@ -199,7 +199,8 @@ class Game : public engine::Component, public ElementFactory {
     // text: a tap on the text, a hurry during the count-up or the next spin ends both at once.
     void StartCelebration();
     void SkipCelebration();
-    NodeRef celebration, celebrationText;
+    ViewNode* CelebrationNode() const { return celebration.Get(); }
+    ViewNode* CelebrationText() const { return celebrationText.Get(); }
 
     // --- screen metrics ---
     void OnBannerHeight(float pixels);
@@ -300,6 +301,7 @@ class Game : public engine::Component, public ElementFactory {
     engine::TextView* betNumber = nullptr;
     engine::TextView *creditLit = nullptr, *creditUnlit = nullptr;  // the credit digits
     NodeRef freeCredit, soundButton, marquee;
+    NodeRef celebration, celebrationText;
     NodeRef panelBox, statBox, buttonBox, bottomBox;
     engine::AudioChannel* audioSource = nullptr;
     engine::AudioChannel* reelSource = nullptr;

@@ -17,10 +17,10 @@ struct Celebrations : GameFixture {
     void Win(std::deque<int> draws) {
         random.next = std::move(draws);
         game->StartSpin();
-        StepUntil([&] { return game->reel_status == std::array<int32_t, 3>{0, 0, 0}; });
+        StepUntil([&] { return game->ReelStatus() == std::array<int32_t, 3>{0, 0, 0}; });
     }
     Celebration* Running() {
-        engine::ViewNode* n = game->celebration.Get();
+        engine::ViewNode* n = game->CelebrationNode();
         return n && n->ActiveInHierarchy() ? n->GetComponent<Celebration>() : nullptr;
     }
 };
@@ -63,7 +63,7 @@ TEST_F(Celebrations, EachTierHasItsOwnCelebrationForItsOwnTime) {
         SCOPED_TRACE(int(c.tier));
         audio.played.clear();
         Win(*c.draws);
-        EXPECT_EQ(TierOf(game->win, game->bet, game->win_type), c.tier);
+        EXPECT_EQ(TierOf(game->Win(), game->Bet(), game->WinType()), c.tier);
         Celebration* cel = Running();
         EXPECT_EQ(bool(cel), c.tier >= WinTier::Nice);
         if (cel) {
@@ -79,7 +79,7 @@ TEST_F(Celebrations, EachTierHasItsOwnCelebrationForItsOwnTime) {
         if (c.tier >= WinTier::Nice) {
             EXPECT_NEAR(frames, c.seconds * 60, 2);
         }
-        StepUntil([&] { return !game->isSpinning; }, 3000);
+        StepUntil([&] { return !game->IsSpinning(); }, 3000);
         Step(240);
     }
 }
@@ -103,14 +103,14 @@ TEST_F(Celebrations, ATapOnTheTextEndsTheCelebrationAndTheCountUpGoesOn) {
     StartGame(true);
     Win(kSevens);
     ASSERT_TRUE(Running());
-    engine::ViewNode* text = game->celebrationText.Get();
+    engine::ViewNode* text = game->CelebrationText();
     ASSERT_TRUE(text);
     text->GetComponent<engine::ButtonView>()->Click();
     Step();
-    EXPECT_FALSE(game->celebration.Get());
-    EXPECT_FALSE(game->celebrationText.Get());
-    EXPECT_TRUE(game->isSpinning);  // the count-up is not the celebration's
-    EXPECT_TRUE(game->creditNumber->IsCounting());
+    EXPECT_FALSE(game->CelebrationNode());
+    EXPECT_FALSE(game->CelebrationText());
+    EXPECT_TRUE(game->IsSpinning());  // the count-up is not the celebration's
+    EXPECT_TRUE(game->CreditNumber()->IsCounting());
 }
 
 TEST_F(Celebrations, NobodyTappingLeavesTheSpinsTimingAsItWas) {
@@ -118,7 +118,7 @@ TEST_F(Celebrations, NobodyTappingLeavesTheSpinsTimingAsItWas) {
     StartGame(true);
     Win(kSevens);
     ASSERT_TRUE(Running());
-    int frames = StepUntil([&] { return !game->isSpinning; });
+    int frames = StepUntil([&] { return !game->IsSpinning(); });
     EXPECT_NEAR(frames, 22 * 6, 6);
-    EXPECT_EQ(game->_credit, 300 - 1 + 80);
+    EXPECT_EQ(game->Credit(), 300 - 1 + 80);
 }
