@@ -3,6 +3,7 @@
 #include <random>
 
 #include "Assets/Scripts/GPGSIds.h"
+#include "Assets/Scripts/Game.h"
 #include "Assets/Scripts/GoogleMobileAdsScript.h"
 #include "Assets/Scripts/VideoAdsScript.h"
 #include "Language.h"

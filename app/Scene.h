@@ -5,12 +5,12 @@
 #include <memory>
 #include <string_view>
 
-#include "Assets/Scripts/Game.h"
 #include "Options.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/ads/LocalMobileAds.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/UtcClock.h"
+#include "platform/engine/ViewNode.h"
 #include "platform/gameservices/LocalGameServices.h"
 #include "platform/notifications/LocalNotifications.h"
 #include "platform/sdl/SdlImageCodec.h"
@@ -19,6 +19,10 @@
 #include "platform/web/CacheDirectory.h"
 #include "platform/web/ExecUrlOpener.h"
 #include "platform/web/curl/CurlWebClient.h"
+
+namespace velmora {
+class Game;
+}
 
 namespace velmora::app {
 

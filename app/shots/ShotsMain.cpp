@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "Assets/Scripts/GPGSIds.h"
+#include "Assets/Scripts/Game.h"
 #include "Assets/Scripts/PaytableView.h"
 #include "Assets/Scripts/RewardedAdsScript.h"
 #include "Assets/Scripts/Utilities.h"

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "Assets/Scripts/Game.h"
 #include "app/Scene.h"
 #include "platform/sdl/SdlPlatform.h"
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "Assets/Scripts/Game.h"
 #include "platform/engine/ImageView.h"
 #include "platform/engine/UtcClock.h"
 #include "tests/app/SceneFixture.h"

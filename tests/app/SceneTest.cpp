@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Assets/Scripts/Game.h"
 #include "Assets/Scripts/GoogleMobileAdsScript.h"
 #include "Assets/Scripts/PaytableView.h"
 #include "Assets/Scripts/VideoAdsScript.h"
