@@ -24,7 +24,7 @@ class Held {
     SystemSettings::Handle h_;
 };
 
-bool Failed(const char* why) {
+bool Failed([[maybe_unused]] const char* why) {
     VELMORA_LOG(why);
     return false;
 }
