@@ -22,14 +22,6 @@ bool WriteFile(const std::string& path, const std::string& text) {
     return !out.fail();
 }
 
-std::string DumpAll(const engine::FrameLoop& loop) {
-    std::string out = "[\n";
-    for (auto& root : loop.Roots())
-        out += engine::DumpTree(*root) + ",\n";
-    out += engine::DumpTree(*loop.Overlay()) + "]\n";
-    return out;
-}
-
 struct Runner {
     Scene& scene;
     sdl::SdlPlatform& platform;
@@ -85,45 +77,83 @@ struct Runner {
     }
 };
 
+class Session : public GameRun {
+  public:
+    Session(const Options& o, std::vector<ScriptStep> steps)
+        : o_(o),
+          steps_(std::move(steps)),
+          platform_(sdl::SdlPlatform::Options{.headless = o.headless,
+                                              .icon = o.resources + "/Icons/velmora.png",
+                                              .virtualPad = o.virtualPad}) {}
+
+    int Open();
+    bool Frame() override;
+    int Finish() override;
+    const engine::FrameLoop& Loop() const override { return scene_->loop; }
+    size_t FramesDrawn() const override { return platform_.FramesDrawn(); }
+
+  private:
+    const Options& o_;
+    std::vector<ScriptStep> steps_;
+    sdl::SdlPlatform platform_;
+    std::unique_ptr<DataDirLock> lock_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<Runner> run_;
+    size_t next_ = 0;
+    long frame_ = 0;
+    int code_ = 0;
+};
+
 }  // namespace
 
-int RunGame(const Options& o) {
+std::string DumpAll(const engine::FrameLoop& loop) {
+    std::string out = "[\n";
+    for (auto& root : loop.Roots())
+        out += engine::DumpTree(*root) + ",\n";
+    out += engine::DumpTree(*loop.Overlay()) + "]\n";
+    return out;
+}
+
+std::unique_ptr<GameRun> GameRun::Start(const Options& o, int& exitCode) {
     std::vector<ScriptStep> steps;
     std::string error;
     if (!o.script.empty() && !LoadScript(o.script, steps, error)) {
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
-        return 2;
+        return exitCode = 2, nullptr;
     }
     for (const ScriptStep& s : steps)
         if (o.frames >= 0 && s.frame > o.frames) {
             std::fprintf(stderr, "velmora: %s:%d: frame %ld comes after the last frame, %ld\n",
                          o.script.c_str(), s.line, s.frame, o.frames);
-            return 2;
+            return exitCode = 2, nullptr;
         }
     for (const ScriptStep& s : steps)
         if (s.command == "pad" && !o.virtualPad) {
             std::fprintf(stderr, "velmora: %s:%d: a pad step needs --virtual-pad\n",
                          o.script.c_str(), s.line);
-            return 2;
+            return exitCode = 2, nullptr;
         }
     // The screen opens first: it sizes the window, and sound channels need the audio device.
     ApplyScreen(o);
-    sdl::SdlPlatform platform(sdl::SdlPlatform::Options{.headless = o.headless,
-                                                        .icon = o.resources + "/Icons/velmora.png",
-                                                        .virtualPad = o.virtualPad});
-    if (!platform.Init()) {
-        if (platform.NoDisplay()) {
+    auto run = std::make_unique<Session>(o, std::move(steps));
+    if ((exitCode = run->Open()) != 0) return nullptr;
+    return run;
+}
+
+int Session::Open() {
+    if (!platform_.Init()) {
+        if (platform_.NoDisplay()) {
             std::fputs("no display: set DISPLAY or WAYLAND_DISPLAY, or run with --headless\n",
                        stderr);
             return 1;
         }
         std::fprintf(stderr, "velmora: cannot open the screen%s\n",
-                     o.headless ? "" : " (try --headless)");
+                     o_.headless ? "" : " (try --headless)");
         return 1;
     }
     // Two copies on one data directory would each pay out of their own credits.
-    std::unique_ptr<DataDirLock> lock;
-    switch (DataDirLock::Acquire(o.dataDir, lock, error)) {
+    std::string error;
+    switch (DataDirLock::Acquire(o_.dataDir, lock_, error)) {
         case DataDirLock::Result::kHeld:
             break;
         case DataDirLock::Result::kTaken:
@@ -137,49 +167,55 @@ int RunGame(const Options& o) {
                          error.c_str());
             return 1;
     }
-    auto scene = BuildScene(o, error);
-    if (!scene) {
+    scene_ = BuildScene(o_, error);
+    if (!scene_) {
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
         return 2;
     }
-    engine::FrameLoop& loop = scene->loop;
-    platform.onKey = [&scene, &platform](std::string_view key) {
+    platform_.onKey = [this](std::string_view key) {
         if (key == "F11")
-            platform.ToggleFullscreen();
+            platform_.ToggleFullscreen();
         else
-            OnKey(*scene, key);
+            OnKey(*scene_, key);
     };
+    platform_.onPad = [this](std::string_view button) { OnPad(*scene_, button); };
+    run_ = std::make_unique<Runner>(Runner{*scene_, platform_, o_.script, false, {}, 0});
+    return 0;
+}
 
-    platform.onPad = [&scene](std::string_view button) { OnPad(*scene, button); };
-
-    Runner run{*scene, platform, o.script, false, {}, 0};
-    size_t next = 0;
-    for (long frame = 1; o.frames < 0 || frame <= o.frames; ++frame) {
-        if (!platform.PollEvents(loop)) break;
-        size_t first = next;
-        while (next < steps.size() && steps[next].frame <= frame)
-            run.Before(steps[next++]);
-        float dt = platform.FrameDelta();
-        // Headless frames take no time; while a request is out each one gives the network up to
-        // a frame's worth of real time, so a scripted run sees what a player would.
-        if (platform.Headless()) scene->web->Wait(int(dt * 1000));
-        scene->web->Poll();
-        loop.Step(dt);
-        if (scene->manualClock) scene->manualClock->Advance(dt);
-        for (size_t i = first; i < next; ++i)
-            run.After(steps[i]);
-        // Headless frames are only drawn when a picture is taken.
-        if (!platform.Headless()) platform.Render(loop);
-        // A settled window sleeps until something happens; a run that counts frames or has
-        // steps to come keeps to the frame rate its script was written for.
-        if (o.frames < 0 && next == steps.size()) platform.WaitIdle(loop);
-        if (!run.failure.empty()) {
-            std::fprintf(stderr, "velmora: %s\n", run.failure.c_str());
-            return run.failureCode;
-        }
-        if (run.quit) break;
+bool Session::Frame() {
+    if (o_.frames >= 0 && frame_ >= o_.frames) return false;
+    ++frame_;
+    engine::FrameLoop& loop = scene_->loop;
+    if (!platform_.PollEvents(loop)) return false;
+    size_t first = next_;
+    while (next_ < steps_.size() && steps_[next_].frame <= frame_)
+        run_->Before(steps_[next_++]);
+    float dt = platform_.FrameDelta();
+    // Headless frames take no time; while a request is out each one gives the network up to
+    // a frame's worth of real time, so a scripted run sees what a player would.
+    if (platform_.Headless()) scene_->web->Wait(int(dt * 1000));
+    scene_->web->Poll();
+    loop.Step(dt);
+    if (scene_->manualClock) scene_->manualClock->Advance(dt);
+    for (size_t i = first; i < next_; ++i)
+        run_->After(steps_[i]);
+    // Headless frames are only drawn when a picture is taken.
+    if (!platform_.Headless()) platform_.Render(loop);
+    // A settled window sleeps until something happens; a run that counts frames or has
+    // steps to come keeps to the frame rate its script was written for.
+    if (o_.frames < 0 && next_ == steps_.size()) platform_.WaitIdle(loop);
+    if (!run_->failure.empty()) {
+        std::fprintf(stderr, "velmora: %s\n", run_->failure.c_str());
+        code_ = run_->failureCode;
+        return false;
     }
-    if (platform.DisplayLost()) {
+    return !run_->quit;
+}
+
+int Session::Finish() {
+    if (code_ != 0) return code_;
+    if (platform_.DisplayLost()) {
         // The store is written at the end of every spin, so a spin still turning is not paid
         // for and not counted, just as when the window is closed.
         std::fputs(
@@ -188,18 +224,28 @@ int RunGame(const Options& o) {
             stderr);
         return 1;
     }
-    if (!o.screenshot.empty()) {
-        platform.Render(loop);
-        if (!platform.Screenshot(o.screenshot)) {
-            std::fprintf(stderr, "velmora: cannot write %s\n", o.screenshot.c_str());
+    engine::FrameLoop& loop = scene_->loop;
+    if (!o_.screenshot.empty()) {
+        platform_.Render(loop);
+        if (!platform_.Screenshot(o_.screenshot)) {
+            std::fprintf(stderr, "velmora: cannot write %s\n", o_.screenshot.c_str());
             return 1;
         }
     }
-    if (!o.dumpTree.empty() && !WriteFile(o.dumpTree, DumpAll(loop))) {
-        std::fprintf(stderr, "velmora: cannot write %s\n", o.dumpTree.c_str());
+    if (!o_.dumpTree.empty() && !WriteFile(o_.dumpTree, DumpAll(loop))) {
+        std::fprintf(stderr, "velmora: cannot write %s\n", o_.dumpTree.c_str());
         return 1;
     }
     return 0;
+}
+
+int RunGame(const Options& o) {
+    int code = 0;
+    auto run = GameRun::Start(o, code);
+    if (!run) return code;
+    while (run->Frame()) {
+    }
+    return run->Finish();
 }
 
 }  // namespace velmora::app

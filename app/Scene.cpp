@@ -15,6 +15,14 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Screen.h"
 #include "platform/store/SqlitePreferenceStore.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/browser/FetchWebClient.h"
+#include "platform/browser/Storage.h"
+#include "platform/browser/WindowUrlOpener.h"
+#else
+#include "platform/web/ExecUrlOpener.h"
+#include "platform/web/curl/CurlWebClient.h"
+#endif
 #include "velmora/Settings.h"
 
 namespace velmora::app {
@@ -79,10 +87,15 @@ std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error) {
     engine::Screen::Current().language = ChooseLanguage(o.language, scene->prefs.get());
     engine::UseCatalogue(engine::CatalogueFor(engine::Screen::Current().language),
                          engine::Resources::LocaleDir());
-    scene->urlOpener = std::make_unique<ExecUrlOpener>();
     scene->codec = std::make_unique<sdl::SdlImageCodec>();
     scene->cache = std::make_unique<CacheDirectory>(o.cacheDir);
+#ifdef __EMSCRIPTEN__
+    scene->urlOpener = std::make_unique<browser::WindowUrlOpener>();
+    scene->web = std::make_unique<browser::FetchWebClient>(scene->codec.get());
+#else
+    scene->urlOpener = std::make_unique<ExecUrlOpener>();
     scene->web = std::make_unique<CurlWebClient>(scene->codec.get());
+#endif
 
     LocalGameServices::Options gsOptions;
     for (auto& [key, value] : o.sim)
@@ -154,6 +167,10 @@ std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error) {
     game->isReducedMotion = o.reducedMotion;
     scene->game = gameNode->Attach(std::move(game));
     sqliteStore->SetSaveFailureHandler(ShowSaveAlert{scene->game, &scene->loop});
+#ifdef __EMSCRIPTEN__
+    // Every committed batch goes on to IndexedDB.
+    sqliteStore->SetSavedHandler(browser::FlushSaves);
+#endif
     return scene;
 }
 

@@ -17,8 +17,8 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/videoads/LocalVideoAds.h"
 #include "platform/web/CacheDirectory.h"
-#include "platform/web/ExecUrlOpener.h"
-#include "platform/web/curl/CurlWebClient.h"
+#include "platform/web/UrlOpener.h"
+#include "platform/web/WebRequest.h"
 
 namespace velmora {
 class Game;
@@ -37,7 +37,7 @@ struct Scene {
     std::unique_ptr<videoads::LocalVideoAds> videoAds;
     std::unique_ptr<sdl::SdlImageCodec> codec;
     std::unique_ptr<CacheDirectory> cache;
-    std::unique_ptr<CurlWebClient> web;                   // polled once a frame by the run loop
+    std::unique_ptr<WebClient> web;                       // polled once a frame by the run loop
     std::unique_ptr<engine::ManualUtcClock> manualClock;  // with --utc; runs with the frames
     std::unique_ptr<engine::OffsetUtcClock> offsetClock;  // without: the system's, moved by scripts
     Game* game = nullptr;

@@ -10,6 +10,7 @@ The rules, lowest layer first:
   platform/<service>    the engine, its own folder, the build settings, the interfaces of other
                         services and the few shared pieces in UTILITIES
   platform/sdl          the engine, SDL and the interfaces it implements (the picture codec)
+  platform/browser      as a service, and the desktop pieces it stands in for (BROWSER_SHARES)
   app, tests, bench     anything
 Backend libraries stay in the .cpp files of their own folder (SQLite and sodium in platform/store,
 SQLite in platform/notifications, curl in platform/web). SDL stays in platform/sdl, whose headers
@@ -38,6 +39,10 @@ INTERFACES = {
 # What service implementations may share beyond interfaces: plain file moves, and the local ad
 # network that the local video ads show their films on.
 UTILITIES = {"platform/store/FileMoves.h", "platform/ads/LocalAdNetwork.h"}
+
+# What platform/browser builds on beside those: the desktop's notification poster, which it
+# implements for the Notification API, and the link allow-list of the desktop's opener.
+BROWSER_SHARES = {"platform/notifications/DesktopPoster.h", "platform/web/ExecUrlOpener.h"}
 
 # Angle-bracket includes of backend libraries, and the folders whose .cpp files may use each.
 SDL = re.compile(r"^SDL2?/|^SDL[_.]")
@@ -71,6 +76,8 @@ def quoted_allowed(rel, target):
                 target == "velmora/Settings.h")
     if here == "platform/sdl":
         return there in ("platform/sdl", "platform/engine") or target in INTERFACES
+    if here == "platform/browser" and target in BROWSER_SHARES:
+        return True
     if here.startswith("platform/"):
         return (there in (here, "platform/engine") or target in INTERFACES or
                 target in UTILITIES or target == "velmora/Settings.h")

@@ -2,15 +2,19 @@
 """A local cross-promotion server for VELMORA, standard library only.
 
   python3 tools/crosspromo_server.py [--port 8765] [--size 480x640] [--empty] [--link URL]
+                                    [--static DIR]
 
 GET /cross/?title=..&platform=..&lang=..  answers "<picture address>|<link>"
 GET /banners/comet_garden.png              the banner picture, drawn here at start-up
+GET /other/paths                           with --static: the files of DIR (the browser build's
+                                           dist/), so the game and its server share one origin
 
 It only listens on 127.0.0.1. The promoted game, "Comet Garden", is made up for this server.
 """
 import argparse
 import http.server
 import math
+import os
 import struct
 import sys
 import urllib.parse
@@ -149,7 +153,28 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.send(200, body.encode(), "text/plain")
         if url.path == "/banners/comet_garden.png":
             return self.send(200, self.server.picture, "image/png")
+        if opts.static:
+            return self.send_static(opts.static, url.path)
         self.send(404, b"not here\n", "text/plain")
+
+    TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
+             ".data": "application/octet-stream", ".png": "image/png"}
+
+    def send_static(self, root, path):
+        """A plain file straight inside root, named by the last part of the path; nothing else."""
+        name = urllib.parse.unquote(path.rsplit("/", 1)[-1]) or "index.html"
+        full = os.path.join(root, name)
+        kind = self.TYPES.get(os.path.splitext(name)[1])
+        if "/" in name or name.startswith(".") or not kind or os.path.islink(full) or not os.path.isfile(full):
+            return self.send(404, b"not here\n", "text/plain")
+        with open(full, "rb") as f:
+            body = f.read()
+        self.send_response(200)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Cache-Control", "no-cache")
+        self.end_headers()
+        self.wfile.write(body)
 
 
 def main():
@@ -159,6 +184,7 @@ def main():
     ap.add_argument("--link", default="market://details?id=com.quillmere.cometgarden")
     ap.add_argument("--empty", action="store_true", help="answer every query with no banner")
     ap.add_argument("--port-file", help="write the port here once listening")
+    ap.add_argument("--static", metavar="DIR", help="also serve the files of DIR (the browser build)")
     opts = ap.parse_args()
     w, h = (int(v) for v in opts.size.lower().split("x"))
     if not (16 <= w <= 4096 and 16 <= h <= 4096):

@@ -18,3 +18,6 @@ cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure --timeout 900 -j"$jobs"
+
+# The browser build (WebAssembly) and its tests in headless Chromium, against build-test's picture.
+JOBS="$jobs" bash tools/web.sh --no-serve --test build-test

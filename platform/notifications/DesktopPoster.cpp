@@ -19,6 +19,8 @@ DesktopPoster::~DesktopPoster() {
     Collect(true);
 }
 
+void DesktopPoster::Allowed() {}
+
 std::string DesktopPoster::Find() {
     return engine::FindProgram(kProgram);
 }

@@ -29,6 +29,9 @@ class DesktopPoster {
                                        const std::string& title, const std::string& body) const;
 
     Result Post(const std::string& icon, const std::string& title, const std::string& body);
+    // The player allowed notifications in the game: a browser then asks its own question; a
+    // desktop has none.
+    void Allowed();
     // Collects the posts that have ended; wait: until all have, or a few seconds have passed
     // (a stuck one is then ended). Returns how many of the collected ones failed.
     int Collect(bool wait);

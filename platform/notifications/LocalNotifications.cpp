@@ -137,6 +137,7 @@ bool LocalNotifications::Allowed() {
 }
 
 void LocalNotifications::StorePermission(bool allowed) {
+    if (allowed) poster_.Allowed();
     if (store_ && !store_->SetSetting(kPermissionKey, allowed ? "allowed" : "denied"))
         engine::DebugLog("Notifications: " + store_->LastError());
 }

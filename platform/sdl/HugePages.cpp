@@ -119,7 +119,8 @@ void* Realloc(void* p, size_t size) {
 }  // namespace
 
 void UseHugePagesForLargeBlocks() {
-#ifndef VELMORA_ASAN
+// A browser's memory is one linear heap with no pages to map.
+#if !defined(VELMORA_ASAN) && !defined(__EMSCRIPTEN__)
     Registry& r = Blocks();
     SDL_malloc_func m;
     SDL_calloc_func c;

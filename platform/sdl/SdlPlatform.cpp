@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include "DisplayWatch.h"
 #include "GamePads.h"
@@ -22,6 +25,12 @@
 #include "platform/engine/Time.h"
 
 namespace velmora::sdl {
+
+#ifdef __EMSCRIPTEN__
+constexpr bool kInBrowser = true;
+#else
+constexpr bool kInBrowser = false;
+#endif
 
 SdlPlatform::SdlPlatform(Options options) : options_(options) {}
 
@@ -53,7 +62,8 @@ bool SdlPlatform::Init() {
     bool chosen = named && *named, windowed = !options_.headless;
     // Wayland cannot connect without either variable; not trying it keeps its complaint off the
     // terminal when there is no display at all.
-    if (windowed && !chosen && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("XDG_RUNTIME_DIR"))
+    if (windowed && !chosen && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("XDG_RUNTIME_DIR") &&
+        !kInBrowser)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("DISPLAY") ? "x11,kmsdrm" : "kmsdrm");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         noDisplay_ = windowed && !chosen;
@@ -85,6 +95,10 @@ bool SdlPlatform::Init() {
         SDL_GetDisplayUsableBounds(0, &usable);
         float fit =
             std::min({1.f, 0.9f * usable.h / screen.height, 0.9f * usable.w / screen.width});
+#ifdef __EMSCRIPTEN__
+        // The page's canvas is the screen, in CSS pixels of devicePixelRatio device pixels each.
+        fit = 1.f / std::max(0.25f, float(emscripten_get_device_pixel_ratio()));
+#endif
         window_ = SDL_CreateWindow("VELMORA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    std::max(1, int(screen.width * fit)),
                                    std::max(1, int(screen.height * fit)),
@@ -345,7 +359,8 @@ float SdlPlatform::FrameDelta() {
     // vsync that waits, would otherwise let the loop spin as fast as it can.
     pacedByPresent_ = presented_ && vsynced_;
     presented_ = false;
-    if (nextFrame_ && !pacedByPresent_ && now < nextFrame_) {
+    // The browser calls every frame from the page's own animation frames, which keep the pace.
+    if (nextFrame_ && !pacedByPresent_ && now < nextFrame_ && !kInBrowser) {
         std::this_thread::sleep_for(std::chrono::nanoseconds(
             (unsigned long long)(double(nextFrame_ - now) * 1e9 / double(freq))));
         now = SDL_GetPerformanceCounter();
@@ -370,6 +385,8 @@ int SdlPlatform::IdleWaitMs(const engine::FrameLoop& loop) const {
 }
 
 bool SdlPlatform::WaitIdle(const engine::FrameLoop& loop) {
+    // The page's animation frames call the browser's frames; waiting would stop the page.
+    if (kInBrowser) return false;
     int ms = IdleWaitMs(loop);
     if (ms <= 0) return false;
     SDL_WaitEventTimeout(nullptr, ms);  // leaves the event for PollEvents

@@ -475,7 +475,8 @@ void SdlRenderer::Preload(const engine::FrameLoop& loop) {
     for (auto& root : loop.Roots())
         Preload(*root, fresh);
     if (loop.Overlay()) Preload(*loop.Overlay(), fresh);
-    if (fresh.size() < 2) {
+    // A browser build without threads decodes them one after another.
+    if (fresh.size() < 2 || std::thread::hardware_concurrency() < 2) {
         for (SpriteTex* st : fresh)
             Learn(*st);
         return;

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -63,8 +64,10 @@ class SdlRenderer {
     };
     struct DerivedHash {
         size_t operator()(const DerivedKey& k) const {
-            return std::hash<const void*>()(k.sprite) ^ size_t(k.kind) << 1 ^ size_t(k.w) << 8 ^
-                   size_t(k.h) << 20 ^ size_t(k.rgb) << 32;
+            // Worked in 64 bits: a 32-bit size_t (the browser's) would shift the colour out.
+            uint64_t mix = uint64_t(k.kind) << 1 ^ uint64_t(k.w) << 8 ^ uint64_t(k.h) << 20 ^
+                           uint64_t(k.rgb) << 32;
+            return std::hash<const void*>()(k.sprite) ^ size_t(mix ^ mix >> 32);
         }
     };
     struct Derived {

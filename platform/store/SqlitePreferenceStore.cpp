@@ -291,6 +291,8 @@ struct SqlitePreferenceStore::Impl {
     bool saveFailing = false;
     bool playerTold = false;
     std::function<void()> onSaveFailure;
+    std::function<void()> onSaved;
+    bool committed = false;  // since onSaved was last called
     std::set<std::string> reported;
     std::mutex mutex;
 
@@ -302,11 +304,19 @@ struct SqlitePreferenceStore::Impl {
     int Commit(std::string& why);
     void Flush();
     void SaveFailed(const std::string& why);
-    // The player hears of a failed save once a run; called with the mutex released.
+    // What to call with the mutex released: the saved handler after a commit, and the failure
+    // handler once a run, since the player hears of a failed save once.
     std::function<void()> TakeNotice() {
-        if (!saveFailing || playerTold || !onSaveFailure) return {};
-        playerTold = true;
-        return onSaveFailure;
+        std::function<void()> failed, saved;
+        if (saveFailing && !playerTold && onSaveFailure) {
+            playerTold = true;
+            failed = onSaveFailure;
+        }
+        if (committed && onSaved) saved = onSaved;
+        committed = false;
+        if (!failed) return saved;
+        if (!saved) return failed;
+        return [failed, saved] { saved(), failed(); };
     }
     void ReportOnce(const std::string& tag, const std::string& line) {
         if (reported.insert(tag).second) log(line);
@@ -444,6 +454,7 @@ void SqlitePreferenceStore::Impl::Flush() {
         const int rc = Commit(why);
         if (rc == SQLITE_OK) {
             pending.clear();
+            committed = true;
             if (saveFailing) log("PreferenceStore: saving to " + dbPath + " again");
             saveFailing = false;
             return;
@@ -540,6 +551,11 @@ void SqlitePreferenceStore::SetSaveFailureHandler(std::function<void()> handler)
         notice = impl_->TakeNotice();
     }
     if (notice) notice();
+}
+
+void SqlitePreferenceStore::SetSavedHandler(std::function<void()> handler) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->onSaved = std::move(handler);
 }
 
 std::optional<std::string> SqlitePreferenceStore::Impl::ReadLocked(const std::string& key) {

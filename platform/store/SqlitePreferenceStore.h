@@ -41,6 +41,8 @@ class SqlitePreferenceStore : public PreferenceStore {
     // Called once a run, outside the store's lock, when changes could not be saved (also at
     // once if that is already so).
     void SetSaveFailureHandler(std::function<void()> handler);
+    // Called after every commit that reached the file, outside the store's lock.
+    void SetSavedHandler(std::function<void()> handler);
     std::string DatabasePath() const;
 
   private:

@@ -79,6 +79,9 @@ class WebClient {
     virtual void Poll() = 0;
     // True while any request is unfinished.
     virtual bool Busy() const = 0;
+    // Waits at most ms for the network while a request is out, so that a headless run's fast
+    // frames still give it real time. A client that cannot block (the browser's) returns at once.
+    virtual void Wait(int /*ms*/) {}
 };
 
 // Percent-encodes everything but the unreserved characters, for a query value.

@@ -22,9 +22,8 @@ class CurlWebClient : public WebClient {
     void Poll() override;
     bool Busy() const override { return !live_.empty(); }
 
-    // Waits at most ms for activity on the transfers' sockets. A headless run calls it so that
-    // its fast frames still give the network real time; the game in a window never waits.
-    void Wait(int ms);
+    // Waits at most ms for activity on the transfers' sockets; the game in a window never waits.
+    void Wait(int ms) override;
 
     const WebLimits& Limits() const { return limits_; }
 
