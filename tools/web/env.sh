@@ -2,19 +2,23 @@
 # repository's root with JOBS set.
 source tools/web/libs.sh
 
-WEB_PACKAGES=(emscripten chromium dpkg-dev autoconf automake libtool tcl xz-utils nodejs npm python3)
+WEB_PACKAGES=(emscripten chromium dpkg-dev autoconf automake libtool tcl xz-utils python3)
 # Debian's emscripten runs its JavaScript tools on Debian's node modules, and configure checks
 # fail on node's own fetch.
 export NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
 WEB_CACHE="${VELMORA_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/velmora-web}"
 
-web_root() { [ "$(id -u)" -eq 0 ] && "$@" || sudo "$@"; }
+web_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
 
 web_install_packages() {
     local missing=() p
     for p in "${WEB_PACKAGES[@]}"; do
         dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
     done
+    # A machine may bring its own node with npm inside; Debian's are taken only when there is none.
+    command -v npm >/dev/null 2>&1 || missing+=(nodejs npm)
     if [ ${#missing[@]} -gt 0 ]; then
         echo "web: installing ${missing[*]}"
         web_root apt-get update -q
