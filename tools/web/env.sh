@@ -93,7 +93,7 @@ web_test() {
         echo "$WEB_PUPPETEER" >"$node/installed"
     fi
     NODE_PATH="$node/node_modules" NODE_OPTIONS="" node tests/platform/browser/browser_test.js \
-        --dist build-web/dist --native "$native" --out build-web/browser-test
+        --dist build-web/dist --native "$native/app/velmora" --out build-web/browser-test
 }
 
 web_build_game() {

@@ -210,7 +210,7 @@ function query(sims, extra) {
                  '--cache-dir', path.join(tmp, 'native-cache'), '--cross-url', 'http://127.0.0.1:9',
                  '--screenshot', nativeFile],
                 {env: {...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy'}, encoding: 'utf8'});
-            check(run.status === 0, 'the native run failed: ' + run.stderr);
+            check(run.status === 0, 'the native run failed: ' + (run.error || run.stderr));
             await sleep(Math.max(0, 3000 - (await page.evaluate(() => performance.now())) + page.firstFrameMs));
             const browserFile = await shot(page, '02-browser-idle');
             const d = comparePictures(readPng(browserFile), readPng(nativeFile));
