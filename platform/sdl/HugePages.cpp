@@ -119,8 +119,7 @@ void* Realloc(void* p, size_t size) {
 }  // namespace
 
 void UseHugePagesForLargeBlocks() {
-// A browser's memory is one linear heap with no pages to map.
-#if !defined(VELMORA_ASAN) && !defined(__EMSCRIPTEN__)
+#ifndef VELMORA_ASAN
     Registry& r = Blocks();
     SDL_malloc_func m;
     SDL_calloc_func c;

@@ -51,7 +51,8 @@ SdlPlatform::~SdlPlatform() {
 }
 
 bool SdlPlatform::Init() {
-    UseHugePagesForLargeBlocks();
+    // A browser's memory is one linear heap with no pages to map.
+    if (!kInBrowser) UseHugePagesForLargeBlocks();
     const engine::Screen& screen = engine::Screen::Current();
     if (options_.headless) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -13,6 +13,8 @@ web_root() {
 }
 
 web_install_packages() {
+    # The build runs the desktop's tools too (the catalogues, the fonts, CLI11's headers).
+    bash tools/deps.sh
     local missing=() p
     for p in "${WEB_PACKAGES[@]}"; do
         dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
