@@ -4,8 +4,8 @@
 # A violation stops the configure and names both targets.
 
 # Links across platform folders that are one service: the local video-ad SDK is a second face of
-# the local ad network.
-set(VELMORA_SHARED_LINKS "velmora_videoads>velmora_adnetwork")
+# the local ad network; the browser's link opener keeps the desktop opener's allow-list.
+set(VELMORA_SHARED_LINKS "velmora_videoads>velmora_adnetwork" "velmora_browser>velmora_web")
 
 function(velmora_collect_targets dir out)
     get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
