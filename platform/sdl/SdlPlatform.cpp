@@ -378,7 +378,7 @@ float SdlPlatform::FrameDelta() {
 }
 
 int SdlPlatform::IdleWaitMs(const engine::FrameLoop& loop) const {
-    if (!window_ || displayLost_ || quit_ || mustDraw_ || drewLast_) return 0;
+    if (!window_ || displayLost_ || quit_ || mustDraw_ || drewLast_ || PadsBusy()) return 0;
     double frame = 1.0 / std::max(1, TargetFrameRate());
     double idle = loop.IdleFor();
     if (idle <= frame) return 0;

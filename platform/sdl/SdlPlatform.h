@@ -83,7 +83,8 @@ class SdlPlatform {
     // first, instead of waking every frame; the next FrameDelta then covers the time slept.
     // False when it did not sleep.
     bool WaitIdle(const engine::FrameLoop& loop);
-    // How long WaitIdle would sleep now, in milliseconds; 0: not at all.
+    // How long WaitIdle would sleep now, in milliseconds; 0: not at all (nor while a controller's
+    // rumble pattern plays: its pulses are timed by the frames).
     int IdleWaitMs(const engine::FrameLoop& loop) const;
     static constexpr int kMaxIdleWaitMs = 1000;
     // Whether presenting waits for the display, as measured so far.
@@ -103,8 +104,7 @@ class SdlPlatform {
     std::function<void(std::string_view button)> onPad;
     // Presses and releases a button of the virtual pad; false without one or for a bad name.
     bool PressPad(std::string_view button);
-    // A controller's rumble pattern is playing; its pulses are timed by the frames, so an idle
-    // loop must keep stepping meanwhile.
+    // A controller's rumble pattern is playing.
     bool PadsBusy() const;
     // Minimised or focus lost (true), restored or focus back (false); the loop's SetPaused has
     // already been called.

@@ -10,6 +10,7 @@
 #include "Assets/Scripts/Timer.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/ImageView.h"
+#include "platform/engine/Rumble.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Services.h"
 #include "platform/engine/UtcClock.h"
@@ -35,11 +36,12 @@ struct IdleWindow : ::testing::Test {
     std::unique_ptr<SdlPlatform> platform;
     engine::FrameLoop loop;
     engine::ViewNode* root = nullptr;
+    bool virtualPad = false;
 
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);  // a window that shows nowhere
-        platform = std::make_unique<SdlPlatform>(
-            SdlPlatform::Options{.headless = false, .audio = false, .vsync = false});
+        platform = std::make_unique<SdlPlatform>(SdlPlatform::Options{
+            .headless = false, .audio = false, .vsync = false, .virtualPad = virtualPad});
         ASSERT_TRUE(platform->Init());
         root = loop.AddRoot(engine::ViewNode::Make("root"));
         root->size = {200, 200};
@@ -148,6 +150,30 @@ TEST_F(IdleWindow, ACountdownWakesTheScreenAtEachWholeSecondOfTheClock) {
     clock.Advance(loop.IdleFor() + 1e-4);
     loop.Step(1 / 60.f);
     EXPECT_NE(text->text, shown);
+}
+
+struct IdlePadWindow : IdleWindow {
+    // A window that shows nowhere never has the focus; SDL drops a pad's events then unless told.
+    IdlePadWindow() { virtualPad = true, setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1); }
+    ~IdlePadWindow() override { unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS"); }
+};
+
+// A rumble's pulses start and stop on the frames: the window stays awake until the last one.
+TEST_F(IdlePadWindow, ARumblingPadKeepsTheWindowAwakeUntilItsPatternEnds) {
+    platform->PollEvents(loop);            // the pad is plugged in
+    ASSERT_TRUE(platform->PressPad("a"));  // and comes into use
+    for (int i = 0; i < 3; ++i)
+        platform->PollEvents(loop), loop.Step(1 / 60.f), platform->Render(loop);
+    Settle();
+    EXPECT_EQ(SleepMs(), SdlPlatform::kMaxIdleWaitMs);
+    ASSERT_NE(engine::Rumble::Current(), nullptr);
+    engine::Rumble::Current()->Play(engine::Rumble::Pattern::Jackpot);
+    int awake = 0;
+    for (; SleepMs() == 0 && awake < 600; ++awake)
+        platform->PollEvents(loop), loop.Step(1 / 60.f), platform->Render(loop);
+    EXPECT_FALSE(platform->PadsBusy());
+    EXPECT_NEAR(awake, 1.6 * 60, 3);  // the pattern's length
+    EXPECT_EQ(SleepMs(), SdlPlatform::kMaxIdleWaitMs);
 }
 
 }  // namespace
