@@ -6,6 +6,7 @@
 #include "Game.h"
 #include "Logger.h"
 #include "platform/engine/DateTimeText.h"
+#include "platform/engine/Messages.h"
 #include "platform/engine/Outline.h"
 #include "platform/engine/Screen.h"
 #include "platform/store/PreferenceStore.h"
@@ -151,9 +152,9 @@ void CrossPromotionBanner::ShowBanner(const Texture& texture, const std::string&
         },
         "", ""));
     download->localPosition = {0, 80 - std::floor(h / 2), 0};
-    ViewNode* label =
-        download->AddChild(Game::CreateLabel("Download", Game::COMMON_FONT, "DOWNLOAD", 35, kWhite,
-                                             Vec2{240, 80}, TextAnchor::MiddleCenter, 1));
+    ViewNode* label = download->AddChild(
+        Game::CreateLabel("Download", Game::COMMON_FONT, engine::Tr("DOWNLOAD"), 35, kWhite,
+                          Vec2{240, 80}, TextAnchor::MiddleCenter, 1));
     label->localPosition = {0, 0, 0};
     label->AddComponent<engine::Outline>()->effectColor = Color{0.5f, 0.5f, 0.5f, 1};
 

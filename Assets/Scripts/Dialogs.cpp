@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Game.h"
+#include "platform/engine/Messages.h"
 #include "platform/engine/Outline.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/web/UrlOpener.h"
@@ -118,9 +119,10 @@ ViewNode* Dialogs::Alert(const std::string& title, const std::string& body, cons
 void Dialogs::ShowReviewAlert(bool show) {
     if (!show) return;
     ShowConfirm(
-        "Enjoying Velmora?",
-        "Please rate us or leave us a review!!\n<size=50><color=#ff9900>★★★★★</color></size>",
-        "Later", "Rate Now",
+        engine::Tr("Enjoying Velmora?"),
+        engine::Tr(
+            "Please rate us or leave us a review!!\n<size=50><color=#ff9900>★★★★★</color></size>"),
+        engine::Tr("Later"), engine::Tr("Rate Now"),
         [this](bool confirm) {
             if (!confirm) return;
             isReview = true;

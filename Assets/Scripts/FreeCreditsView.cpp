@@ -12,6 +12,7 @@
 #include "Timer.h"
 #include "platform/engine/ButtonView.h"
 #include "platform/engine/DateTimeText.h"
+#include "platform/engine/Messages.h"
 #include "platform/engine/Outline.h"
 #include "platform/engine/Random.h"
 #include "platform/store/PreferenceStore.h"
@@ -41,9 +42,7 @@ engine::UtcTime ReadTime(PreferenceStore& prefs, const char* key, engine::UtcTim
 }
 
 std::string WithReward(const std::string& text, int reward) {
-    std::string out = text;
-    out.replace(out.find("{0}"), 3, std::to_string(reward));
-    return out;
+    return engine::Format(text, {std::to_string(reward)});
 }
 }  // namespace
 
@@ -101,8 +100,8 @@ void FreeCreditsView::ShowFreeCredits() {
         {0, 0});
     record->view = view;
     Place(view,
-          Game::CreateLabel("Loading", Game::COMMON_FONT, "Loading...", 45, kWhite, Vec2{400, 100},
-                            TextAnchor::MiddleCenter, 1),
+          Game::CreateLabel("Loading", Game::COMMON_FONT, engine::Tr("Loading..."), 45, kWhite,
+                            Vec2{400, 100}, TextAnchor::MiddleCenter, 1),
           g.PopupCentre());
     ViewNode* popup = Place(
         view,
@@ -131,8 +130,8 @@ void FreeCreditsView::ShowFreeCredits() {
     record->credits->SetNumber(game_.Credit());
     record->credits->SetAudio([this] { game_.PlaySound(game_.creditSound, 0); });
     Place(plate,
-          Game::CreateLabel("", Game::COMMON_FONT, "CURRENT CREDITS", 25, kIvory, Vec2{500, 100},
-                            TextAnchor::MiddleCenter, 1),
+          Game::CreateLabel("", Game::COMMON_FONT, engine::Tr("CURRENT CREDITS"), 25, kIvory,
+                            Vec2{500, 100}, TextAnchor::MiddleCenter, 1),
           {0, 42});
 
     // One bonus: its line, its button with the countdown and the caption on it, and its timer.
@@ -161,7 +160,7 @@ void FreeCreditsView::ShowFreeCredits() {
         ViewNode* caption =
             Place(button,
                   Game::CreateLabel(std::string(name) + "Label", Game::COMMON_FONT,
-                                    WithReward("Get {0} Credits", reward), 35, kWhite,
+                                    WithReward(engine::Tr("Get {0} Credits"), reward), 35, kWhite,
                                     Vec2{400, 100}, TextAnchor::MiddleCenter, 1),
                   {0, 0});
         caption->AddComponent<engine::Outline>()->effectColor = kBlack;
@@ -182,27 +181,28 @@ void FreeCreditsView::ShowFreeCredits() {
         b.button->AddListener([this, record, collect] { (this->*collect)(*record); });
     };
     bonus(record->hourly, "Hourly",
-          WithReward("Collect free {0} CREDITS every hour!", Game::HOURLY_REWARD), {500, 100}, 140,
-          60, Game::HOURLY_REWARD, hourly, isHourly, &FreeCreditsView::CollectHourly);
+          WithReward(engine::Tr("Collect free {0} CREDITS every hour!"), Game::HOURLY_REWARD),
+          {500, 100}, 140, 60, Game::HOURLY_REWARD, hourly, isHourly,
+          &FreeCreditsView::CollectHourly);
     bonus(record->daily, "Daily",
-          "Collect free " + std::to_string(Game::DAILY_REWARD) + " CREDITS every day!", {500, 50},
-          -40, -120, Game::DAILY_REWARD, daily, isDaily, &FreeCreditsView::CollectDaily);
+          WithReward(engine::Tr("Collect free {0} CREDITS every day!"), Game::DAILY_REWARD),
+          {500, 50}, -40, -120, Game::DAILY_REWARD, daily, isDaily, &FreeCreditsView::CollectDaily);
 
     isVideo = Timer::Ticks(video) < ticks;
-    Place(
-        popup,
-        Game::CreateLabel("RewardVideo", Game::COMMON_FONT,
-                          WithReward("Watch a Video ad\nand get {0} CREDITS!", Game::VIDEO_REWARD),
-                          30, kIvory, Vec2{400, 100}, TextAnchor::MiddleCenter, 1),
-        {0, -230});
+    Place(popup,
+          Game::CreateLabel(
+              "RewardVideo", Game::COMMON_FONT,
+              WithReward(engine::Tr("Watch a Video ad\nand get {0} CREDITS!"), Game::VIDEO_REWARD),
+              30, kIvory, Vec2{400, 100}, TextAnchor::MiddleCenter, 1),
+          {0, -230});
     ViewNode* reward = Place(
         popup, Game::CreateButton("RewardButton", "Images/bt_green", {326, 60}, nullptr, "", ""),
         {0, -320});
     ViewNode* rewardLabel =
         Place(reward,
               Game::CreateLabel("RewardLabel", Game::COMMON_FONT,
-                                WithReward("WATCH AD & GET {0}", Game::VIDEO_REWARD), 32, kWhite,
-                                Vec2{400, 100}, TextAnchor::MiddleCenter, 1),
+                                WithReward(engine::Tr("WATCH AD & GET {0}"), Game::VIDEO_REWARD),
+                                32, kWhite, Vec2{400, 100}, TextAnchor::MiddleCenter, 1),
               {0, 0});
     rewardLabel->AddComponent<engine::Outline>()->effectColor = kBlack;
     record->rewardedAds =
@@ -239,9 +239,10 @@ void FreeCreditsView::CollectBonus(FreeCreditsRecord& r, bool isDailyBonus) {
 void FreeCreditsView::OnRewardButton(FreeCreditsRecord& r) {
     game_.PlaySound(game_.buttonSound, 0);
     if (!r.rewardedAds->IsLoaded()) {
-        game_.dialogs().ShowAlert("Ads Not Ready",
-                                  "Video Ad is not ready to show. Please try again later.", "OK",
-                                  nullptr, "");
+        game_.dialogs().ShowAlert(
+            engine::Tr("Ads Not Ready"),
+            engine::Tr("Video Ad is not ready to show. Please try again later."), engine::Tr("OK"),
+            nullptr, "");
         return;
     }
     if (!r.rewardResult) r.rewardResult = MakeRewardResult(r);
@@ -267,9 +268,10 @@ std::function<void(bool)> FreeCreditsView::MakeRewardResult(FreeCreditsRecord& r
                     r->credits->SetNumberWithAnimation(game_.Credit(), nullptr);
             };
         }
-        game_.dialogs().ShowAlert("Get Reward!",
-                                  WithReward("Your earned {0} credits.", Game::VIDEO_REWARD),
-                                  "COLLECT", record->rewardCollect, "Images/icon_cherry");
+        game_.dialogs().ShowAlert(
+            engine::Tr("Get Reward!"),
+            WithReward(engine::Tr("You earned {0} credits."), Game::VIDEO_REWARD), "COLLECT",
+            record->rewardCollect, "Images/icon_cherry");
     };
 }
 
@@ -285,9 +287,9 @@ void FreeCreditsView::CloseFreeCredits(FreeCreditsRecord& r) {
                           !game_.IsNotificationPermitted();
             if (prompt)
                 game_.dialogs().ShowConfirm(
-                    "Free Credits Alarm",
-                    "You can get notified when the next Free Credits are available.", "CLOSE",
-                    "TURN ON",
+                    engine::Tr("Free Credits Alarm"),
+                    engine::Tr("You can get notified when the next Free Credits are available."),
+                    engine::Tr("CLOSE"), engine::Tr("TURN ON"),
                     [this](bool on) {
                         if (on) game_.OpenNotificationSettings();
                     },

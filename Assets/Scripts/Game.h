@@ -214,6 +214,10 @@ class Game : public engine::Component, public ElementFactory {
 
     // --- the main screen ---
     void InitGameView();
+    // Speaks the language named (one of engine::kSpokenLanguages; any other is refused): keeps
+    // the choice in the store, shows the main screen's texts in it and schedules the
+    // notifications in it. Views opened later build in it.
+    void UseLanguage(const std::string& name);
     void OnFreeCredits();
     void OnSound();
     // Adds credits granted outside a spin, stores them and shows them at once. A win still
@@ -270,6 +274,7 @@ class Game : public engine::Component, public ElementFactory {
     const GamePlatform& Platform() const { return platform_; }
 
   private:
+    void RelabelGameView();
     friend struct GameTestAccess;  // tests put the machine into states no button reaches quickly
 
     void LoadState();

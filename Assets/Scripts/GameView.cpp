@@ -5,6 +5,7 @@
 #include "Game.h"
 #include "Number.h"
 #include "Reel.h"
+#include "platform/engine/Messages.h"
 #include "platform/engine/Outline.h"
 #include "platform/engine/RectClip.h"
 #include "platform/engine/Resources.h"
@@ -21,7 +22,16 @@ namespace {
 constexpr Color kDim{100 / 255.f, 90 / 255.f, 90 / 255.f, 0.5f};
 constexpr Color kCoverGrey{0.8f, 0.8f, 0.8f, 1};
 
+// The counters' captions, by the plate they stand on.
+struct CounterCaption {
+    const char* plate;
+    const char* caption;
+};
+constexpr CounterCaption kCaptions[] = {
+    {"Bet", N_("BET")}, {"Win", N_("WINNINGS")}, {"Credit", N_("CREDITS")}};
+
 // A digit display: the unlit "8"s behind, the lit value, and its caption.
+constexpr size_t kCaptionChild = 2;
 engine::TextView* AddCounter(ViewNode* plate, const char* unlit, const std::string& value,
                              const char* caption, Vec2 digitsSize, TextAnchor align) {
     Place(plate, Game::CreateLabel("", Game::NUMBER_FONT, unlit, 45, kDim, digitsSize, align, 1),
@@ -31,7 +41,7 @@ engine::TextView* AddCounter(ViewNode* plate, const char* unlit, const std::stri
         {0, 5});
     lit->AddComponent<engine::Outline>()->effectColor = kDarkRed;
     Place(plate,
-          Game::CreateLabel("", Game::COMMON_FONT, caption, 25, kWhite, Vec2{200, 100},
+          Game::CreateLabel("", Game::COMMON_FONT, engine::Tr(caption), 25, kWhite, Vec2{200, 100},
                             TextAnchor::MiddleCenter, 1),
           {0, 40});
     return lit->GetComponent<engine::TextView>();
@@ -133,21 +143,21 @@ void Game::InitGameView() {
     ViewNode* betPlate =
         Place(stats, CreateImage("Bet", "Images/number_bg", {74, 55}, kWhite, ImageType::Sliced),
               {240, -12});
-    betNumber =
-        AddCounter(betPlate, "8", FormatN0(bet), "BET", {40, 100}, TextAnchor::MiddleCenter);
+    betNumber = AddCounter(betPlate, "8", FormatN0(bet), kCaptions[0].caption, {40, 100},
+                           TextAnchor::MiddleCenter);
 
     ViewNode* winPlate =
         Place(stats, CreateImage("Win", "Images/number_bg", {150, 55}, kWhite, ImageType::Sliced),
               {90, -12});
-    winNumber = AddCounter(winPlate, "8,888", FormatN0(win), "WINNINGS", {100, 100},
+    winNumber = AddCounter(winPlate, "8,888", FormatN0(win), kCaptions[1].caption, {100, 100},
                            TextAnchor::MiddleRight);
     winNumber->fontSize = 45;
 
     ViewNode* creditPlate = Place(
         stats, CreateImage("Credit", "Images/number_bg", {254, 55}, kWhite, ImageType::Sliced),
         {-150, -12});
-    engine::TextView* creditText =
-        AddCounter(creditPlate, "888,888,888", "", "CREDITS", {210, 100}, TextAnchor::MiddleRight);
+    engine::TextView* creditText = AddCounter(creditPlate, "888,888,888", "", kCaptions[2].caption,
+                                              {210, 100}, TextAnchor::MiddleRight);
     creditLit = creditText;
     creditUnlit = creditPlate->Child(0)->GetComponent<engine::TextView>();
     creditNumber = creditText->node()->AddComponent<Number>();
@@ -220,6 +230,16 @@ void Game::GrantCredits(int64_t amount) {
         creditNumber->SetNumber(_credit);
         if (pending) pending();
     }
+}
+
+void Game::RelabelGameView() {
+    ViewNode* stats = statBox.Get();
+    if (!stats) return;
+    for (const CounterCaption& c : kCaptions)
+        if (ViewNode* plate = stats->FindChild(c.plate))
+            if (ViewNode* label = plate->Child(kCaptionChild))
+                if (auto* text = label->GetComponent<engine::TextView>())
+                    text->text = engine::Tr(c.caption);
 }
 
 }  // namespace velmora

@@ -2,13 +2,18 @@
 // more-games links, the version, the privacy options when they apply and the notification settings.
 #include "InfoView.h"
 
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Dialogs.h"
 #include "Game.h"
 #include "GoogleMobileAdsScript.h"
+#include "platform/engine/Messages.h"
 #include "platform/engine/Outline.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Screen.h"
 #include "platform/web/UrlOpener.h"
 
 namespace velmora {
@@ -19,9 +24,16 @@ using namespace colors;
 
 namespace {
 
+// A language's name for itself; English for one the game cannot speak.
+const char* Endonym(const std::string& name) {
+    for (const engine::SpokenLanguage& l : engine::kSpokenLanguages)
+        if (name == l.name) return l.endonym;
+    return engine::kSpokenLanguages[0].endonym;
+}
+
 ViewNode* Caption(ViewNode* popup, const char* name, const char* text, Color color, Vec2 at) {
     return Place(popup,
-                 Game::CreateLabel(name, Game::COMMON_FONT, text, 30, color, Vec2{500, 100},
+                 Game::CreateLabel(name, Game::COMMON_FONT, text, 30, color, Vec2{500, 60},
                                    TextAnchor::MiddleCenter, 1),
                  at);
 }
@@ -55,8 +67,8 @@ void InfoView::ShowInfo() {
         {0, 0});
     record->view = view;
     Place(view,
-          Game::CreateLabel("Loading", Game::COMMON_FONT, "Loading...", 45, kWhite, Vec2{400, 100},
-                            TextAnchor::MiddleCenter, 1),
+          Game::CreateLabel("Loading", Game::COMMON_FONT, engine::Tr("Loading..."), 45, kWhite,
+                            Vec2{400, 100}, TextAnchor::MiddleCenter, 1),
           centre);
     ViewNode* popup = Place(
         view,
@@ -80,24 +92,24 @@ void InfoView::ShowInfo() {
     };
     Place(popup, Game::CreateButton("Close", "Images/bt_close", {0, 0}, close, "", ""), {263, 393});
 
-    Caption(popup, "Achievement", "Check your Achievements!", kIvory, {0, 325});
+    Caption(popup, "Achievement", engine::Tr("Check your Achievements!"), kIvory, {0, 325});
     ViewNode* achievements = Place(popup,
                                    Game::CreateButton(
                                        "AchievementButton", "Images/bt_blue", {0, 0},
                                        [this] { game_.OnAchievement(); }, "", ""),
                                    {0, 260});
-    ButtonLabel(achievements, "", "Achievements", 35, {400, 100}, {0, 0});
+    ButtonLabel(achievements, "", engine::Tr("Achievements"), 35, {400, 100}, {0, 0});
 
-    Caption(popup, "Leaderboard", "Check your Total Wins and Rank!", kIvory, {0, 165});
+    Caption(popup, "Leaderboard", engine::Tr("Check your Total Wins and Rank!"), kIvory, {0, 165});
     ViewNode* leaderboard = Place(popup,
                                   Game::CreateButton(
                                       "LeaderboardButton", "Images/bt_blue", {0, 0},
                                       [this] { game_.OnLeaderBoard(); }, "", ""),
                                   {0, 100});
-    ButtonLabel(leaderboard, "", "Leaderboard", 35, {400, 100}, {0, 0});
+    ButtonLabel(leaderboard, "", engine::Tr("Leaderboard"), 35, {400, 100}, {0, 0});
 
-    Caption(popup, "Review", "Are your enjoying 'VELMORA'? Please rate 'VELMORA'!", kIvory,
-            {0, -15});
+    Caption(popup, "Review", engine::Tr("Are you enjoying 'VELMORA'? Please rate 'VELMORA'!"),
+            kIvory, {0, -15});
     for (float x : {100.f, 50.f, 0.f, -50.f, -100.f})
         Place(popup, Game::CreateImage("Star", "Images/star", {0, 0}, kWhite, ImageType::Sliced),
               {x, -90});
@@ -106,9 +118,9 @@ void InfoView::ShowInfo() {
                                  "ReviewButton", "Images/bt_green", {0, 0},
                                  [this] { game_.dialogs().OnReview(); }, "", ""),
                              {0, -160});
-    ButtonLabel(review, "", "Write Review", 35, {400, 100}, {0, 0});
+    ButtonLabel(review, "", engine::Tr("Write Review"), 35, {400, 100}, {0, 0});
 
-    Caption(popup, "MoreGames", "Check another exciting games!", kIvory, {0, -250});
+    Caption(popup, "MoreGames", engine::Tr("Check out other exciting games!"), kIvory, {0, -250});
     ViewNode* moreGames = Place(popup,
                                 Game::CreateButton(
                                     "MoreGamesButton", "Images/bt_green", {0, 0},
@@ -119,40 +131,111 @@ void InfoView::ShowInfo() {
                                     },
                                     "", ""),
                                 {0, -315});
-    ButtonLabel(moreGames, "MoreGames Label", "More Games", 35, {400, 100}, {0, 0});
+    ButtonLabel(moreGames, "MoreGames Label", engine::Tr("More Games"), 35, {400, 100}, {0, 0});
 
-    ViewNode* version = Place(
-        popup,
-        Game::CreateLabel("Version", Game::COMMON_FONT, std::string("Ver ") + Game::PROJECT_VERSION,
-                          25, Color{1, 1, 1, 0.75f}, Vec2{200, 50}, TextAnchor::MiddleRight, 1),
-        {150, -370});
+    ViewNode* version =
+        Place(popup,
+              Game::CreateLabel("Version", Game::COMMON_FONT,
+                                engine::Format(engine::Tr("Ver {0}"), {Game::PROJECT_VERSION}), 25,
+                                Color{1, 1, 1, 0.75f}, Vec2{200, 50}, TextAnchor::MiddleRight, 1),
+              {150, -370});
     version->AddComponent<engine::Outline>()->effectColor = Color{0, 0, 0, 0.5f};
 
-    // The two small buttons are there only when they can do something.
+    // Below the popup, a row of small buttons: the language picker, then the privacy options and
+    // the notification settings, each there only when it can do something.
+    std::vector<ViewNode*> row;
+    row.push_back(Place(popup,
+                        Game::CreateButton(
+                            "Language", "Images/bt_gray", {170, 50},
+                            [this, record] { ShowLanguagePicker(record->view); }, "", ""),
+                        {0, -435}));
+    ButtonLabel(row.back(), "Language Label", Endonym(engine::Screen::Current().language), 30,
+                {150, 44}, {0, 3});
     if (g._adMob && g._adMob->IsConsentFormAvailable()) {
         ViewNode* privacy = Place(popup,
                                   Game::CreateButton(
-                                      "Privacy Options", "Images/bt_gray", {240, 50},
+                                      "Privacy Options", "Images/bt_gray", {170, 50},
                                       [this] {
                                           game_.PlaySound(game_.buttonSound, 0);
                                           if (game_._adMob) game_._adMob->ShowPrivacyOptionsForm();
                                       },
                                       "", ""),
                                   {140, -435});
-        ButtonLabel(privacy, "Privacy Options Label", "Privacy Options", 30, {240, 50}, {0, 3});
+        ButtonLabel(privacy, "Privacy Options Label", engine::Tr("Privacy Options"), 30, {150, 44},
+                    {0, 3});
+        row.push_back(privacy);
     }
     // Built also once notifications are allowed: it is the only way back to turning them off.
     ViewNode* notifications = Place(popup,
                                     Game::CreateButton(
-                                        "Notifications", "Images/bt_gray", {240, 50},
+                                        "Notifications", "Images/bt_gray", {170, 50},
                                         [this] {
                                             game_.PlaySound(game_.buttonSound, 0);
                                             game_.OpenNotificationSettings();
                                         },
                                         "", ""),
                                     {-135, -435});
-    ButtonLabel(notifications, "Notifications Label", "Notifications", 30, {240, 50}, {0, 3});
+    ButtonLabel(notifications, "Notifications Label", engine::Tr("Notifications"), 30, {150, 44},
+                {0, 3});
+    row.push_back(notifications);
+    for (size_t i = 0; i < row.size(); ++i)
+        row[i]->localPosition = {(float(i) - float(row.size() - 1) / 2) * 182, -435, 0};
     isInfoView = true;
+}
+
+void InfoView::ShowLanguagePicker(NodeRef viewRef) {
+    ViewNode* view = viewRef.Get();
+    if (!view || view->FindChild("LanguagePicker")) return;
+    game_.PlaySound(game_.buttonSound, 0);
+    // Over the info view, and like it, every tap that misses the list lands on the dim layer.
+    ViewNode* picker = Place(view,
+                             Game::CreateImage("LanguagePicker", "", game_.WinSize(),
+                                               Color{0, 0, 0, 0.5f}, ImageType::Sliced),
+                             {0, 0});
+    constexpr float kStep = 78;
+    const float rows = float(std::size(engine::kSpokenLanguages));
+    ViewNode* panel = Place(picker,
+                            Game::CreateImage("Panel", "Images/popup_empty",
+                                              {460, 200 + kStep * rows}, kWhite, ImageType::Sliced),
+                            game_.PopupCentre());
+    float top = (200 + kStep * rows) / 2;
+    ViewNode* title =
+        Place(panel,
+              Game::CreateLabel("Title", Game::COMMON_FONT, engine::Tr("Language"), 40, kYellow,
+                                Vec2{360, 60}, TextAnchor::MiddleCenter, 1),
+              {0, top - 60});
+    title->AddComponent<engine::Outline>()->effectColor = kBlack;
+    float y = top - 140;
+    for (const engine::SpokenLanguage& l : engine::kSpokenLanguages) {
+        bool current = engine::Screen::Current().language == l.name;
+        std::string name = l.name;
+        ViewNode* button =
+            Place(panel,
+                  Game::CreateButton(
+                      name, current ? "Images/bt_green" : "Images/bt_blue_s", {340, 66},
+                      [this, name, viewRef] {
+                          game_.PlaySound(game_.buttonSound, 0);
+                          game_.UseLanguage(name);
+                          // The view is built again in the new words, without an ad between.
+                          if (ViewNode* v = viewRef.Get()) v->Destroy();
+                          isInfoView = false;
+                          ShowInfo();
+                      },
+                      "", ""),
+                  {0, y});
+        ButtonLabel(button, "Label", l.endonym, 30, {300, 50}, {0, 3});
+        y -= kStep;
+    }
+    Place(panel,
+          Game::CreateButton(
+              "Close", "Images/bt_close", {0, 0},
+              [this, viewRef] {
+                  game_.PlaySound(game_.buttonSound, 0);
+                  if (ViewNode* v = viewRef.Get())
+                      if (ViewNode* p = v->FindChild("LanguagePicker")) p->Destroy();
+              },
+              "", ""),
+          {200, top - 30});
 }
 
 }  // namespace velmora

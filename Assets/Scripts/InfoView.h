@@ -2,6 +2,8 @@
 // more-games links, the version, the privacy options when they apply and the notification settings.
 #pragma once
 
+#include "platform/engine/ViewNode.h"
+
 namespace velmora {
 
 class Game;
@@ -14,6 +16,9 @@ class InfoView {
     bool IsInfoView() const { return isInfoView; }
 
   private:
+    // A list of the languages over the info view; picking one rebuilds the view in it.
+    void ShowLanguagePicker(engine::NodeRef view);
+
     Game& game_;
     bool isInfoView = false;
 };

@@ -7,6 +7,8 @@
 
 #include "Game.h"
 #include "Par.h"
+#include "platform/engine/LocaleText.h"
+#include "platform/engine/Messages.h"
 #include "platform/engine/Outline.h"
 #include "platform/store/PreferenceStore.h"
 
@@ -31,7 +33,8 @@ ViewNode* Text(ViewNode* parent, const std::string& text, int size, Color color,
 }
 
 ViewNode* Symbol(ViewNode* parent, int32_t code, Vec2 at) {
-    if (code == machine::symbol::BLANK) return Text(parent, "BLANK", 14, kWhite, at, {60, 30});
+    if (code == machine::symbol::BLANK)
+        return Text(parent, engine::Tr("BLANK"), 14, kWhite, at, {60, 30});
     return Place(parent,
                  Game::CreateImage("", "Images/item_" + std::to_string(code), {60, 32}, kWhite,
                                    ImageType::Simple),
@@ -52,15 +55,14 @@ void RowCells(ViewNode* parent, const PayRow& row, float y) {
             Symbol(parent, row.symbol, {kCellX[cell], y});
         return;
     }
-    const char* rest = row.match == Match::MixedBars ? "ANY BARS" : "ANY OTHER";
+    const char* rest =
+        row.match == Match::MixedBars ? engine::Tr("ANY BARS") : engine::Tr("ANY OTHER");
     float x0 = kCellX[cell] - 30, x1 = kCellX[machine::REEL_COUNT - 1] + 30;
     Text(parent, rest, 16, kIvory, {(x0 + x1) / 2, y}, {x1 - x0, 30});
 }
 
 std::string Percent(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f%%", v * 100);
-    return buf;
+    return engine::Percentage(v * 100, 1);
 }
 
 std::string UtcSecond(engine::UtcTime t) {
@@ -68,59 +70,62 @@ std::string UtcSecond(engine::UtcTime t) {
         std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::seconds>(t));
     std::tm tm{};
     gmtime_r(&secs, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
+    return engine::DateTimeWithSeconds(
+        {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec});
 }
 
 void AddPage(ViewNode* panel) {
-    Text(panel, "PAYTABLE", 44, kYellow, {0, 440}, {560, 60});
-    Text(panel, "PAYLINE", 18, kWhite, {-175, 392}, {200, 30});
+    Text(panel, engine::Tr("PAYTABLE"), 44, kYellow, {0, 440}, {560, 60});
+    Text(panel, engine::Tr("PAYLINE"), 18, kWhite, {-175, 392}, {200, 30});
     for (int bet = 1; bet <= 3; ++bet)
-        Text(panel, bet == 1 ? "1 COIN" : std::to_string(bet) + " COINS", 18, kWhite,
-             {kColumnX[bet - 1], 392}, {100, 30});
+        Text(panel,
+             bet == 1 ? engine::Tr("1 COIN")
+                      : engine::Format(engine::Tr("{0} COINS"), {std::to_string(bet)}),
+             18, kWhite, {kColumnX[bet - 1], 392}, {100, 30});
     float y = 355;
     for (const PayRow& row : machine::PAYTABLE) {
         RowCells(panel, row, y);
         for (int bet = 1; bet <= 3; ++bet) {
             int64_t pays = row.match == Match::AllDiamonds ? machine::JACKPOT[bet - 1]
                                                            : int64_t(row.pays) * bet;
-            Text(panel, FormatN0(pays), 22, kYellow, {kColumnX[bet - 1], y}, {100, 30});
+            Text(panel, engine::GroupedNumber(pays), 22, kYellow, {kColumnX[bet - 1], y},
+                 {100, 30});
         }
         y -= 31;
     }
     y -= 6;
-    Text(panel, "RETURN", 18, kWhite, {-175, y}, {200, 30});
+    Text(panel, engine::Tr("RETURN"), 18, kWhite, {-175, y}, {200, 30});
     double hit = 0;
     for (int bet = 1; bet <= 3; ++bet) {
         machine::ParRow par = machine::ComputePar(machine::CHANCE, bet);
         hit = par.hit;
         Text(panel, Percent(par.rtp), 20, kIvory, {kColumnX[bet - 1], y}, {100, 30});
     }
-    Text(panel, "HIT RATE " + Percent(hit), 20, kIvory, {0, y - 30}, {560, 30});
+    Text(panel, engine::Format(engine::Tr("HIT RATE {0}"), {Percent(hit)}), 20, kIvory, {0, y - 30},
+         {560, 30});
     Text(panel,
-         "Triple diamonds stand in for every symbol; three of them pay the jackpot. Wins pay "
-         "on the middle line only.",
+         engine::Tr("Triple diamonds stand in for every symbol; three of them pay the jackpot. "
+                    "Wins pay on the middle line only."),
          17, kWhite, {0, y - 70}, {540, 50});
 }
 
 void AddHistoryPage(Game& game, ViewNode* panel) {
-    Text(panel, "LAST SPINS", 44, kYellow, {0, 440}, {560, 60});
+    Text(panel, engine::Tr("LAST SPINS"), 44, kYellow, {0, 440}, {560, 60});
     if (game.LastSpins().empty()) {
-        Text(panel, "No spins yet", 28, kIvory, {0, 200}, {500, 60});
+        Text(panel, engine::Tr("No spins yet"), 28, kIvory, {0, 200}, {500, 60});
         return;
     }
-    Text(panel, "UTC TIME", 18, kWhite, {-200, 392}, {160, 30});
-    Text(panel, "BET", 18, kWhite, {-90, 392}, {60, 30});
-    Text(panel, "STOPS", 18, kWhite, {60, 392}, {200, 30});
-    Text(panel, "WIN", 18, kWhite, {225, 392}, {80, 30});
+    Text(panel, engine::Tr("UTC TIME"), 18, kWhite, {-200, 392}, {160, 30});
+    Text(panel, engine::Tr("BET"), 18, kWhite, {-90, 392}, {60, 30});
+    Text(panel, engine::Tr("STOPS"), 18, kWhite, {60, 392}, {200, 30});
+    Text(panel, engine::Tr("WIN"), 18, kWhite, {225, 392}, {80, 30});
     float y = 340;
     for (const SpinRecord& r : game.LastSpins()) {
         Text(panel, UtcSecond(r.time), 18, kIvory, {-200, y}, {170, 40});
         Text(panel, std::to_string(r.bet), 24, kYellow, {-90, y}, {60, 40});
         for (int i = 0; i < machine::REEL_COUNT; ++i)
             Symbol(panel, game.Strips()[i][r.stops[i]], {float(-5 + 65 * i), y});
-        Text(panel, FormatN0(r.win), 24, kYellow, {225, y}, {90, 40});
+        Text(panel, engine::GroupedNumber(r.win), 24, kYellow, {225, y}, {90, 40});
         y -= 66;
     }
 }
@@ -157,7 +162,7 @@ void PaytableView::ShowPaytable(bool history) {
                                history ? "Pays" : "History", "Images/bt_blue_s", {260, 64},
                                [this, history] { ShowPaytable(!history); }, "", ""),
                            {0, -kPanel.y / 2 + 56});
-    AddButtonLabel(page, history ? "PAYTABLE" : "LAST SPINS");
+    AddButtonLabel(page, history ? engine::Tr("PAYTABLE") : engine::Tr("LAST SPINS"));
     Place(panel,
           Game::CreateButton(
               "Close", "Images/bt_close", {64, 64},

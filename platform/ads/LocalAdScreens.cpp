@@ -53,9 +53,10 @@ void LocalAdNetwork::BuildFullScreen(FullScreenKind kind, const Creative& creati
     const float right = safePosition_.x + safeSize_.x / 2;
     const float left = safePosition_.x - safeSize_.x / 2;
     const float bottom = safePosition_.y - safeSize_.y / 2;
-    ViewNode* badge = AddImage(screen, "AdBadge", "", {left + 46, top - 34}, {64, 36})->node();
+    // Wide enough for "Anzeige" and "Anuncio", from the same left edge.
+    ViewNode* badge = AddImage(screen, "AdBadge", "", {left + 70, top - 34}, {112, 36})->node();
     badge->GetComponent<engine::ImageView>()->color = kGold;
-    AddText(badge, "Label", engine::TrIn("badge", "Ad"), {0, 1}, {56, 30}, 24, kDeepRed);
+    AddText(badge, "Label", engine::TrIn("badge", "Ad"), {0, 1}, {104, 30}, 24, kDeepRed);
 
     if (video) {
         // The "video": the game's piece drifts over the art while the bar fills.

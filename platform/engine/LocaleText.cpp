@@ -51,6 +51,31 @@ std::string ShortDateTime(const LocalDateTime& t) {
                    std::to_string(t.year), ShortTime(t.hour, t.minute)});
 }
 
+std::string DateTimeWithSeconds(const LocalDateTime& t) {
+    char hh[8], mm[8], ss[8];
+    std::snprintf(hh, sizeof hh, "%02d", t.hour);
+    std::snprintf(mm, sizeof mm, "%02d", t.minute);
+    std::snprintf(ss, sizeof ss, "%02d", t.second);
+    // TRANSLATORS: {0} the day, {1} the short name of the month, {2} the year.
+    std::string date = Format(TrIn("date with year", "{0} {1} {2}"),
+                              {std::to_string(t.day), Month(t.month), std::to_string(t.year)});
+    // TRANSLATORS: {0} the hour 00-23, {1} the minutes, {2} the seconds.
+    std::string time = Format(TrIn("time with seconds", "{0}:{1}:{2}"), {hh, mm, ss});
+    // TRANSLATORS: {0} a date, {1} a time of day.
+    return Format(TrIn("date and time", "{0}, {1}"), {date, time});
+}
+
+std::string Percentage(double percent, int decimals) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals < 0 ? 0 : decimals > 6 ? 6 : decimals, percent);
+    std::string number = buf;
+    if (size_t dot = number.find('.'); dot != std::string::npos)
+        // TRANSLATORS: the decimal separator.
+        number.replace(dot, 1, TrIn("decimal", "."));
+    // TRANSLATORS: a percentage; {0} the number.
+    return Format(TrIn("percent", "{0}%"), {number});
+}
+
 std::string GroupedNumber(int64_t n) {
     // TRANSLATORS: the separator between groups of three digits in large numbers.
     std::string sep = TrIn("digits", ",");

@@ -29,7 +29,7 @@ inline constexpr SpokenLanguage kSpokenLanguages[] = {
     {"German", "de", "Deutsch"},
     {"French", "fr", "Fran\u00e7ais"},
     {"Spanish", "es", "Espa\u00f1ol"},
-    {"Portuguese", "pt_BR", "Portugu\u00eas (Brasil)"},
+    {"Portuguese", "pt_BR", "Portugu\u00eas"},
     {"Italian", "it", "Italiano"},
     {"Japanese", "ja", "\u65e5\u672c\u8a9e"}};
 // The preference key of the player's choice (one of kSpokenLanguages' names).

@@ -24,8 +24,6 @@ namespace velmora::sdl {
 
 namespace {
 
-constexpr const char* kSystemFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
 Uint8 Byte(float v) {
     return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + .5f);
 }
@@ -658,28 +656,7 @@ void SdlRenderer::DrawImage(const engine::ImageView& iv, const engine::ViewNode&
 void SdlRenderer::DrawText(const engine::TextView& tv, const engine::ViewNode& n,
                            const Transform& t) {
     if (tv.text.empty() || tv.color.a <= 0) return;
-    TextStyle st;
-    engine::FontPtr fallback = engine::Resources::FallbackFont();
-    st.fallbackFile = fallback ? fallback->file : kSystemFallbackFont;
-    st.fontFile = tv.font ? tv.font->file : st.fallbackFile;
-    if (engine::FontPtr ja = engine::Resources::JapaneseFont()) st.japaneseFile = ja->file;
-    st.language = engine::CatalogueCode();
-    st.emojiFile = SystemEmojiFont();
-    st.text = tv.text;
-    st.fontSize = tv.fontSize;
-    st.bestFit = tv.bestFit;
-    st.minSize = tv.minSize;
-    st.maxSize = tv.maxSize;
-    st.alignment = tv.alignment;
-    st.lineSpacing = tv.lineSpacing;
-    st.color = tv.color;
-    st.richText = tv.richText;
-    st.ellipsis = tv.ellipsis;
-    if (auto* o = n.GetComponent<engine::Outline>(); o && o->enabled) {
-        st.outline = true;
-        st.outlineColor = o->effectColor;
-        st.outlineDistance = o->effectDistance;
-    }
+    TextStyle st = TextStyleFor(tv, n);
     int w = int(std::lround(n.size.x * k_)), h = int(std::lround(n.size.y * k_));
     char dims[64];
     std::snprintf(dims, sizeof dims, "%d,%d,%.5g", w, h, k_);

@@ -12,6 +12,9 @@
 
 #include "Emoji.h"
 #include "RichText.h"
+#include "platform/engine/Messages.h"
+#include "platform/engine/Outline.h"
+#include "platform/engine/Resources.h"
 
 namespace velmora::sdl {
 
@@ -107,6 +110,8 @@ struct Choice {
     float scale = 0;
     std::string_view utf8;
 };
+
+constexpr const char* kSystemFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 constexpr std::string_view kMissingUtf8 = "\u2726";
 
@@ -357,6 +362,32 @@ std::string Ellipsised(FontCache& fonts, const TextStyle& st, int rectW, float p
 }
 
 }  // namespace
+
+TextStyle TextStyleFor(const engine::TextView& tv, const engine::ViewNode& n) {
+    TextStyle st;
+    engine::FontPtr fallback = engine::Resources::FallbackFont();
+    st.fallbackFile = fallback ? fallback->file : kSystemFallbackFont;
+    st.fontFile = tv.font ? tv.font->file : st.fallbackFile;
+    if (engine::FontPtr ja = engine::Resources::JapaneseFont()) st.japaneseFile = ja->file;
+    st.language = engine::CatalogueCode();
+    st.emojiFile = SystemEmojiFont();
+    st.text = tv.text;
+    st.fontSize = tv.fontSize;
+    st.bestFit = tv.bestFit;
+    st.minSize = tv.minSize;
+    st.maxSize = tv.maxSize;
+    st.alignment = tv.alignment;
+    st.lineSpacing = tv.lineSpacing;
+    st.color = tv.color;
+    st.richText = tv.richText;
+    st.ellipsis = tv.ellipsis;
+    if (auto* o = n.GetComponent<engine::Outline>(); o && o->enabled) {
+        st.outline = true;
+        st.outlineColor = o->effectColor;
+        st.outlineDistance = o->effectDistance;
+    }
+    return st;
+}
 
 bool ShapesWithHarfBuzz(FontCache& fonts, const std::string& file) {
     TTF_Font* f = fonts.Get(file, 20);

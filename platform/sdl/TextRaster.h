@@ -11,6 +11,7 @@
 #include "Image.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/TextView.h"
+#include "platform/engine/ViewNode.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -48,6 +49,10 @@ struct TextStyle {
     engine::Vec2 outlineDistance;  // layout units
     std::string Key() const;       // everything that changes the picture
 };
+
+// How a text view is drawn: its font and the fallbacks, its size, fit and alignment, and the
+// outline of its node.
+TextStyle TextStyleFor(const engine::TextView& tv, const engine::ViewNode& n);
 
 struct TextBitmap {
     Image image;

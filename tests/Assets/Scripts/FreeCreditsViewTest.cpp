@@ -442,7 +442,7 @@ TEST_F(FreeCredits, TheVideoBonusIsGrantedOnlyByCollectAndAsOftenAsAdsComeIn) {
         EXPECT_EQ(TopDialogTitle(), "Get Reward!");
         EXPECT_EQ(
             TopDialog()->FindChild("Popup")->FindChild("Body")->GetComponent<TextView>()->text,
-            "Your earned 30 credits.");
+            "You earned 30 credits.");
         EXPECT_EQ(SpritePath(TopDialog()->FindChild("Popup")->FindChild("Icon")),
                   "Images/icon_cherry");
         EXPECT_EQ(game->Credit(), credit);  // not before COLLECT

@@ -9,7 +9,10 @@
 #include "NotificationsFake.h"
 #include "platform/engine/ButtonView.h"
 #include "platform/engine/ImageView.h"
+#include "platform/engine/Messages.h"
 #include "platform/engine/Outline.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/TextView.h"
 #include "velmora/Settings.h"
 
@@ -118,15 +121,15 @@ TEST_F(InfoView, NodesInTheirOrderWithContentSizeAndPlace) {
         int labelSize = 0;
     } nodes[] = {
         {"Close", "Images/bt_close", 0, kWhite, {}, {263, 393}},
-        {"Achievement", "Check your Achievements!", 30, kIvory, {500, 100}, {0, 325}},
+        {"Achievement", "Check your Achievements!", 30, kIvory, {500, 60}, {0, 325}},
         {"AchievementButton", "Images/bt_blue", 0, kWhite, {}, {0, 260}, "Achievements", 35},
-        {"Leaderboard", "Check your Total Wins and Rank!", 30, kIvory, {500, 100}, {0, 165}},
+        {"Leaderboard", "Check your Total Wins and Rank!", 30, kIvory, {500, 60}, {0, 165}},
         {"LeaderboardButton", "Images/bt_blue", 0, kWhite, {}, {0, 100}, "Leaderboard", 35},
         {"Review",
-         "Are your enjoying 'VELMORA'? Please rate 'VELMORA'!",
+         "Are you enjoying 'VELMORA'? Please rate 'VELMORA'!",
          30,
          kIvory,
-         {500, 100},
+         {500, 60},
          {0, -15}},
         {"Star", "Images/star", 0, kWhite, {}, {100, -90}},
         {"Star", "Images/star", 0, kWhite, {}, {50, -90}},
@@ -134,25 +137,19 @@ TEST_F(InfoView, NodesInTheirOrderWithContentSizeAndPlace) {
         {"Star", "Images/star", 0, kWhite, {}, {-50, -90}},
         {"Star", "Images/star", 0, kWhite, {}, {-100, -90}},
         {"ReviewButton", "Images/bt_green", 0, kWhite, {}, {0, -160}, "Write Review", 35},
-        {"MoreGames", "Check another exciting games!", 30, kIvory, {500, 100}, {0, -250}},
+        {"MoreGames", "Check out other exciting games!", 30, kIvory, {500, 60}, {0, -250}},
         {"MoreGamesButton", "Images/bt_green", 0, kWhite, {}, {0, -315}, "More Games", 35},
         {"Version", "Ver 1.3.2", 25, {1, 1, 1, 0.75f}, {200, 50}, {150, -370}},
+        {"Language", "Images/bt_gray", 0, kWhite, {170, 50}, {-182, -435}, "English", 30},
         {"Privacy Options",
          "Images/bt_gray",
          0,
          kWhite,
-         {240, 50},
-         {140, -435},
+         {170, 50},
+         {0, -435},
          "Privacy Options",
          30},
-        {"Notifications",
-         "Images/bt_gray",
-         0,
-         kWhite,
-         {240, 50},
-         {-135, -435},
-         "Notifications",
-         30},
+        {"Notifications", "Images/bt_gray", 0, kWhite, {170, 50}, {182, -435}, "Notifications", 30},
     };
     ASSERT_EQ(popup->ChildCount(), std::size(nodes));
     for (size_t i = 0; i < std::size(nodes); ++i) {
@@ -200,7 +197,7 @@ TEST_F(InfoView, NodesInTheirOrderWithContentSizeAndPlace) {
                                     : "Node";
         EXPECT_EQ(label->Name(), named);
         EXPECT_EQ(label->localPosition, (Vec3{0, small ? 3.f : 0.f, 0}));
-        EXPECT_EQ(label->size, small ? (Vec2{240, 50}) : (Vec2{400, 100}));
+        EXPECT_EQ(label->size, small ? (Vec2{150, 44}) : (Vec2{400, 100}));
         auto* text = label->GetComponent<TextView>();
         EXPECT_EQ(text->text, want.label);
         EXPECT_EQ(text->fontSize, want.labelSize);
@@ -234,11 +231,14 @@ TEST_F(InfoView, SmallButtonsAreBuiltOnlyWhenUsefulAndStayWhileOpen) {
         ViewNode* notifications = Popup()->FindChild("Notifications");
         EXPECT_EQ(privacy != nullptr, c.privacy);
         EXPECT_EQ(notifications != nullptr, c.notifications);
-        if (notifications) {
-            EXPECT_EQ(notifications->localPosition, (Vec3{-135, -435, 0}));
-        }
-        if (privacy) {
-            EXPECT_EQ(privacy->localPosition, (Vec3{140, -435, 0}));
+        // One row under the popup, centred: the language picker, then those that are there.
+        std::vector<ViewNode*> row = {Popup()->FindChild("Language")};
+        if (privacy) row.push_back(privacy);
+        if (notifications) row.push_back(notifications);
+        for (size_t k = 0; k < row.size(); ++k) {
+            ASSERT_NE(row[k], nullptr);
+            EXPECT_EQ(row[k]->localPosition,
+                      (Vec3{(float(k) - float(row.size() - 1) / 2) * 182, -435, 0}));
         }
         // Granting the permission meanwhile leaves the button where it is.
         notes.granted = !notes.granted, ads.formAvailable = !ads.formAvailable;
@@ -360,4 +360,39 @@ TEST_F(InfoView, TheDimLayerKeepsTapsFromTheGameBeneath) {
     Step();
     EXPECT_FALSE(game->IsSpinning());
     EXPECT_EQ(game->Credit(), credit);
+}
+
+// The language button opens a list of every language in its own words, the one in use marked;
+// picking one keeps it in the store, rebuilds the view in it and relabels the main screen.
+TEST_F(InfoView, TheLanguagePickerSwitchesStoresAndRelabels) {
+    engine::UseCatalogue("en", engine::Resources::LocaleDir());
+    engine::Screen::Current().language = "English";
+    game->ShowInfo();
+    Click("Language");
+    Step();
+    ViewNode* list = View()->FindChild("LanguagePicker");
+    ASSERT_NE(list, nullptr);
+    ViewNode* panel = list->FindChild("Panel");
+    std::vector<std::string> names;
+    for (const engine::SpokenLanguage& l : engine::kSpokenLanguages) {
+        ViewNode* b = panel->FindChild(l.name);
+        ASSERT_NE(b, nullptr) << l.name;
+        EXPECT_EQ(b->Child(0)->GetComponent<TextView>()->text, l.endonym);
+        EXPECT_EQ(SpritePath(b),
+                  l.name == std::string("English") ? "Images/bt_green" : "Images/bt_blue_s");
+    }
+    panel->FindChild("German")->GetComponent<ButtonView>()->Click();
+    Step();
+    EXPECT_EQ(prefs.Read("Language").value_or(""), "German");
+    EXPECT_EQ(engine::Screen::Current().language, "German");
+    EXPECT_EQ(ViewCount(), 1);
+    ASSERT_NE(Popup(), nullptr);
+    EXPECT_EQ(Popup()->FindChild("Achievement")->GetComponent<TextView>()->text,
+              "Sieh dir deine Erfolge an!");
+    EXPECT_EQ(Popup()->FindChild("Language")->Child(0)->GetComponent<TextView>()->text, "Deutsch");
+    ViewNode* bet = canvas->FindChild("GameView")->FindChild("Stat Box")->FindChild("Bet");
+    EXPECT_EQ(bet->Child(2)->GetComponent<TextView>()->text, "EINSATZ");
+    EXPECT_EQ(AdsShown(), 0) << "a change of language shows no ad";
+    engine::UseCatalogue("en", engine::Resources::LocaleDir());
+    engine::Screen::Current().language = "English";
 }

@@ -121,7 +121,7 @@ void ExpectLastSpinsPage(PaytableView& t, const char* stored, std::vector<int64_
     std::vector<std::string> texts = t.PopupTexts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "No spins yet"), wins.empty() ? 1 : 0);
     if (!wins.empty()) {
-        EXPECT_NE(std::find(texts.begin(), texts.end(), "2026-12-23 04:00:02"), texts.end());
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "23 Dec 2026, 04:00:02"), texts.end());
     }
 }
 
