@@ -68,7 +68,8 @@ TEST_F(FocusOrder, EveryViewTakesTheFocusInReadingOrderAndGivesItBack) {
          [] { engine::UtcClock::Current().Advance(3700); },
          "Close HourlyButton DailyButton RewardButton"},
         {"info view", "bt_setting", nullptr,
-         "Close AchievementButton LeaderboardButton ReviewButton MoreGamesButton Notifications"},
+         "Close AchievementButton LeaderboardButton ReviewButton MoreGamesButton Language "
+         "Notifications"},
         {"sign-in prompt", "bt_leader", nullptr, "SignInButton CancelButton"},
         {"alert", "bt_spin", [&] { game.ShowAlert("Title", "Body", "OK", nullptr, ""); }, "Ok"},
         {"confirm", "bt_spin", [&] { game.ShowConfirm("Title", "Body", "No", "Yes", nullptr, ""); },
