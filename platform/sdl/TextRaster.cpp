@@ -101,6 +101,9 @@ struct Piece {
     std::string text;
     engine::Color color;
     float scale = 0;  // above 0: colour glyphs of a fixed-size font, drawn at this scale
+    // The font whose ascent and height the line takes for this piece: the main font for the
+    // Japanese one, whose tall line box would make its lines taller than the text's own.
+    TTF_Font* metrics = nullptr;
     int x = 0, w = 0, ascent = 0, height = 0;
 };
 
@@ -109,6 +112,7 @@ struct Choice {
     TTF_Font* font = nullptr;
     float scale = 0;
     std::string_view utf8;
+    TTF_Font* metrics = nullptr;
 };
 
 constexpr const char* kSystemFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
@@ -143,9 +147,9 @@ class Layouter {
         bool wantsEmoji = g.presentation == Glyph::Emoji ||
                           (g.presentation == Glyph::Default && IsEmojiByDefault(g.cp));
         if (main && (g.cp < 0x20 || (!wantsEmoji && has(main, g.cp)))) return {main, 0, g.utf8};
-        if (!wantsEmoji && IsJapaneseScript(g.cp) && has(ja, g.cp)) return {ja, 0, g.utf8};
+        if (!wantsEmoji && IsJapaneseScript(g.cp) && has(ja, g.cp)) return {ja, 0, g.utf8, main};
         if (!wantsEmoji && has(fb, g.cp)) return {fb, 0, g.utf8};
-        if (!wantsEmoji && has(ja, g.cp)) return {ja, 0, g.utf8};
+        if (!wantsEmoji && has(ja, g.cp)) return {ja, 0, g.utf8, main};
         if (g.presentation != Glyph::Text && !st_.emojiFile.empty()) {
             // The colour font has one fixed size; it is scaled to the text's ascent.
             TTF_Font* emoji = fonts_.Get(st_.emojiFile, kEmojiOpenSize);
@@ -171,7 +175,7 @@ class Layouter {
             const engine::Color& c = runs_[g.run].color;
             if (line.pieces.empty() || line.pieces.back().font != f.font ||
                 line.pieces.back().scale != f.scale || !(line.pieces.back().color == c))
-                line.pieces.push_back({f.font, {}, c, f.scale});
+                line.pieces.push_back({f.font, {}, c, f.scale, f.metrics});
             line.pieces.back().text.append(f.utf8);
         }
         for (Piece& p : line.pieces) {
@@ -183,8 +187,9 @@ class Layouter {
             p.ascent = int(std::lround(TTF_FontAscent(p.font) * s));
             p.height = int(std::lround(TTF_FontHeight(p.font) * s));
             line.width += p.w;
-            line.ascent = std::max(line.ascent, p.ascent);
-            line.height = std::max(line.height, p.height);
+            TTF_Font* m = p.metrics;
+            line.ascent = std::max(line.ascent, m ? TTF_FontAscent(m) : p.ascent);
+            line.height = std::max(line.height, m ? TTF_FontHeight(m) : p.height);
         }
         if (line.pieces.empty()) {
             // An empty line still takes the height of the base size.

@@ -3,7 +3,8 @@
 // local services' prompt, consent forms, sign-in, leaderboard, achievements and notification
 // settings. Each text, at its box's font and size, fits its box (wrapped within the box's
 // lines): a box that does not shrink keeps its size, one that does (best fit) keeps at least
-// 80 % of the size its English text gets, and none spills over.
+// 80 % of the size its English text gets, and none spills over. A list row that cuts its text
+// with an ellipsis is held only to the last rule.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,7 +29,7 @@ namespace {
 struct Box {
     std::string text;
     int fontSize;
-    bool bestFit;
+    bool bestFit, ellipsis;
     sdl::TextFit fit;
 };
 // Screen, then the box's path from its root.
@@ -60,7 +61,7 @@ class TextFitTest : public ::testing::Test {
             std::string key = screen + ":" + here;
             while (out.count(key))
                 key += "'";
-            out[key] = {tv->text, tv->fontSize, tv->bestFit,
+            out[key] = {tv->text, tv->fontSize, tv->bestFit, tv->ellipsis,
                         sdl::FitText(fonts_, sdl::TextStyleFor(*tv, *node), w, h, ppu)};
         }
         for (size_t i = 0; i < node->ChildCount(); ++i)
@@ -208,7 +209,9 @@ TEST_F(TextFitTest, EveryTextOfEveryScreenFitsItsBoxInEveryLanguage) {
             ++checked;
             std::string why;
             if (!b.fit.fits) why = "spills over its box";
-            if (!b.bestFit && b.fit.size < float(b.fontSize)) why = "needs a smaller font";
+            // A list row keeps one size and cuts its text with an ellipsis, in English too.
+            if (!b.bestFit && !b.ellipsis && b.fit.size < float(b.fontSize))
+                why = "needs a smaller font";
             auto e = english.find(key);
             if (b.bestFit && e != english.end() && b.fit.size < 0.8f * e->second.fit.size)
                 why = "shrinks below 80 % of the English size " +
