@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Assets/Scripts/Game.h"
 #include "platform/engine/ImageView.h"
@@ -117,4 +118,43 @@ TEST_F(FocusOrder, ADialogOverAViewGivesTheFocusBackToTheView) {
     OnKey(*scene, "Escape");
     Frames(3);
     EXPECT_EQ(Focused(), "bt_free");
+}
+
+// Views reached through another view or a prompt: each Escape closes the front one and gives the
+// focus back to the button that opened it.
+TEST_F(FocusOrder, ViewsOpenedFromViewsGiveTheFocusBackLevelByLevel) {
+    struct Row {
+        const char* view;
+        std::vector<const char*> pressed;  // from the main screen
+        const char* order;
+        std::vector<const char*> back;  // the focus after each Escape
+    } rows[] = {
+        // LAST SPINS turns the paytable popup over in place: one view, one Escape.
+        {"last spins", {"Marquee", "History"}, "Close Pays", {"Marquee"}},
+        // Signed in from the prompt, which goes: the leaderboard gives the focus back to its
+        // button.
+        {"leaderboard", {"bt_leader", "SignInButton"}, "Close", {"bt_leader"}},
+        {"achievements",
+         {"bt_setting", "AchievementButton"},
+         "Close",
+         {"AchievementButton", "bt_setting"}},
+        {"notification settings",
+         {"bt_setting", "Notifications"},
+         "Close AllowSwitch",
+         {"Notifications", "bt_setting"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.view);
+        for (const char* button : r.pressed) {
+            ASSERT_TRUE(TabTo(button));
+            OnKey(*scene, "Return");
+            Frames(30);
+        }
+        EXPECT_EQ(Order(), r.order);
+        for (const char* back : r.back) {
+            OnKey(*scene, "Escape");
+            Frames(30);
+            EXPECT_EQ(Focused(), back);
+        }
+    }
 }
