@@ -178,7 +178,10 @@ void Game::SendNotification(int id, int64_t delaySecond, const std::string& titl
     if (status == NotificationStatus::Delivered) service->Cancel(id);
     // Counted on the UTC clock, so a change to or from summer time does not move it.
     engine::UtcTime at = engine::UtcClock::Current().Now() + std::chrono::seconds(delaySecond);
-    Hand(*service, id, status, Record(title, message, engine::ToLocal(at)));
+    Notification n = Record(title, message, engine::ToLocal(at));
+    // The instant goes along: in the hour a fall-back day repeats, the local time names two.
+    n.fireAt = at;
+    Hand(*service, id, status, n);
 }
 
 }  // namespace velmora

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 
 #include "platform/store/FileMoves.h"
@@ -17,13 +18,22 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 1000;  // the timer's run and the game may meet on the file
 constexpr int kApplicationId = 0x564C4E54;
-constexpr int kSchemaVersion = 1;
+// 2 added fire_at, the instant a notification fires: a local time alone is ambiguous in the hour
+// a clock change repeats. A version-1 file is brought up to it when opened.
+constexpr int kSchemaVersion = 2;
+constexpr const char* kNotificationsV1 =
+    "CREATE TABLE notifications(id INTEGER PRIMARY KEY NOT NULL, channel TEXT NOT NULL, "
+    "title TEXT NOT NULL, body TEXT NOT NULL, small_icon TEXT NOT NULL, "
+    "large_icon TEXT NOT NULL, fire_time TEXT NOT NULL, status INTEGER NOT NULL)";
+// The instants the clock's arithmetic holds, as FitsUtcTime bounds a local time.
+constexpr int64_t kFirstFireSecond = -9'214'560'000;  // 1678-01-01T00:00:00Z
+constexpr int64_t kLastFireSecond = 9'214'646'400;    // 2262-01-01T00:00:00Z
 constexpr const char* kSchema[] = {
     "CREATE TABLE channels(id TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL, "
     "description TEXT NOT NULL, importance INTEGER NOT NULL)",
     "CREATE TABLE notifications(id INTEGER PRIMARY KEY NOT NULL, channel TEXT NOT NULL, "
     "title TEXT NOT NULL, body TEXT NOT NULL, small_icon TEXT NOT NULL, "
-    "large_icon TEXT NOT NULL, fire_time TEXT NOT NULL, status INTEGER NOT NULL)",
+    "large_icon TEXT NOT NULL, fire_time TEXT NOT NULL, status INTEGER NOT NULL, fire_at INTEGER)",
     "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)",
 };
 
@@ -112,6 +122,19 @@ std::string Check(NotificationStore::Db& d) {
             return "cannot create the schedule: " + why;
         }
         return "";
+    }
+    if (objects == std::vector<std::string>{kSchema[0], kNotificationsV1, kSchema[2]} &&
+        d.Column("PRAGMA user_version") == std::vector<std::string>{"1"}) {
+        // Rows of version 1 keep fire_at empty: their instant is read from the local time.
+        std::string up = "BEGIN IMMEDIATE;ALTER TABLE notifications ADD COLUMN fire_at INTEGER;"
+                         "PRAGMA user_version=" +
+                         std::to_string(kSchemaVersion) + ";COMMIT;";
+        if (!d.Exec(up.c_str())) {
+            std::string why = d.Error();
+            d.Exec("ROLLBACK");
+            return "cannot bring the schedule up to date: " + why;
+        }
+        objects = d.Column("SELECT sql FROM sqlite_master WHERE type='table' ORDER BY name");
     }
     if (objects != std::vector<std::string>{kSchema[0], kSchema[1], kSchema[2]})
         return "unexpected tables";
@@ -218,9 +241,13 @@ bool NotificationStore::Remove(int id) {
 bool NotificationStore::PutPending(int id, const std::string& channel, const Notification& n) {
     Stmt s = db_->Prepare(
         "INSERT OR REPLACE INTO notifications(id,channel,title,body,small_icon,large_icon,"
-        "fire_time,status) VALUES(?1,?2,?3,?4,?5,?6,?7,1)");
+        "fire_time,status,fire_at) VALUES(?1,?2,?3,?4,?5,?6,?7,1,?8)");
     if (!s) return Fail("schedule");
-    const std::string fire = engine::FormatLocal(n.fireTime);
+    if (!n.fireAt && !engine::FitsUtcTime(n.fireTime)) return Fail("schedule: fire time");
+    const engine::UtcTime at = n.fireAt ? *n.fireAt : engine::ToUtc(n.fireTime);
+    const int64_t seconds =
+        std::chrono::floor<std::chrono::seconds>(at).time_since_epoch().count();
+    const std::string fire = engine::FormatLocal(engine::ToLocal(at));
     auto text = [&](int k, const std::string& v) {
         sqlite3_bind_text(s.get(), k, v.data(), int(std::min(v.size(), kMaxText)), SQLITE_STATIC);
     };
@@ -231,6 +258,7 @@ bool NotificationStore::PutPending(int id, const std::string& channel, const Not
     text(5, n.smallIcon);
     text(6, n.largeIcon);
     text(7, fire);
+    sqlite3_bind_int64(s.get(), 8, seconds);
     return sqlite3_step(s.get()) == SQLITE_DONE || Fail("schedule");
 }
 
@@ -247,11 +275,19 @@ std::vector<StoredNotification> NotificationStore::Rows(const char* sql, int64_t
     while (out.size() < kMaxRows && (rc = sqlite3_step(s.get())) == SQLITE_ROW) {
         int64_t id = sqlite3_column_int64(s.get(), 0);
         int64_t status = sqlite3_column_int64(s.get(), 7);
-        auto fire = engine::ParseLocal(text(6));
-        // A date the clock cannot hold is damage too: its arithmetic would overflow.
-        if (id < INT_MIN || id > INT_MAX || (status != 1 && status != 2) || !fire ||
-            !engine::FitsUtcTime(*fire))
-            continue;
+        // The instant is the record; the local time is derived from it. A row of the first
+        // version has only the local time. A date the clock cannot hold is damage too: its
+        // arithmetic would overflow.
+        std::optional<engine::UtcTime> at;
+        if (sqlite3_column_type(s.get(), 8) == SQLITE_INTEGER) {
+            int64_t seconds = sqlite3_column_int64(s.get(), 8);
+            if (seconds >= kFirstFireSecond && seconds < kLastFireSecond)
+                at = engine::UtcTime(std::chrono::seconds(seconds));
+        } else if (sqlite3_column_type(s.get(), 8) == SQLITE_NULL) {
+            auto local = engine::ParseLocal(text(6));
+            if (local && engine::FitsUtcTime(*local)) at = engine::ToUtc(*local);
+        }
+        if (id < INT_MIN || id > INT_MAX || (status != 1 && status != 2) || !at) continue;
         StoredNotification r;
         r.id = int(id);
         r.channel = text(1);
@@ -259,19 +295,20 @@ std::vector<StoredNotification> NotificationStore::Rows(const char* sql, int64_t
         r.notification.text = text(3);
         r.notification.smallIcon = text(4);
         r.notification.largeIcon = text(5);
-        r.notification.fireTime = *fire;
+        r.notification.fireAt = at;
+        r.notification.fireTime = engine::ToLocal(*at);
         r.status = status == 1 ? NotificationStatus::Scheduled : NotificationStatus::Delivered;
         out.push_back(std::move(r));
     }
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
-        return std::tie(a.notification.fireTime, a.id) < std::tie(b.notification.fireTime, b.id);
+        return std::tie(*a.notification.fireAt, a.id) < std::tie(*b.notification.fireAt, b.id);
     });
     return out;
 }
 
 std::vector<StoredNotification> NotificationStore::List() {
     return Rows(
-        "SELECT id,channel,title,body,small_icon,large_icon,fire_time,status "
+        "SELECT id,channel,title,body,small_icon,large_icon,fire_time,status,fire_at "
         "FROM notifications ORDER BY id",
         0, false);
 }
@@ -279,12 +316,12 @@ std::vector<StoredNotification> NotificationStore::List() {
 std::optional<std::vector<StoredNotification>> NotificationStore::Due(engine::UtcTime now) {
     error_.clear();
     auto pending = Rows(
-        "SELECT id,channel,title,body,small_icon,large_icon,fire_time,status "
+        "SELECT id,channel,title,body,small_icon,large_icon,fire_time,status,fire_at "
         "FROM notifications WHERE status=?1 ORDER BY id",
         1, true);
     if (!error_.empty()) return std::nullopt;
     std::erase_if(pending, [now](const StoredNotification& r) {
-        return engine::ToUtc(r.notification.fireTime) > now;
+        return *r.notification.fireAt > now;
     });
     return pending;
 }

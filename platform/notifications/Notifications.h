@@ -1,10 +1,12 @@
 // The local-notification service as the game sees it: channels, notifications scheduled under
 // ids the game chooses, their status, and the permission to post them. Fire times are local
-// date-times; the service decides when a due one reaches the player.
+// date-times with the instant they stand for; the service decides when a due one reaches the
+// player.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,9 @@ struct Notification {
     std::string title, text;
     std::string smallIcon, largeIcon;  // icon resource names, e.g. "icon_0"
     engine::LocalDateTime fireTime;
+    // The instant it fires, which the service keeps: a local time alone names two instants in
+    // the hour a clock change repeats. Unset: the instant fireTime names.
+    std::optional<engine::UtcTime> fireAt;
     int64_t repeatIntervalSeconds = 0;  // 0: fires once
     bool shouldAutoCancel = false;
     std::string group, intentData;
