@@ -68,18 +68,22 @@
         console.log('velmora: first frame at ' + Math.round(performance.now()) + ' ms');
     };
 
-    // Two tabs on one saved game would each pay out of their own credits.
-    if (navigator.locks && navigator.locks.request) {
-        navigator.locks.request('velmora-saved-game', {ifAvailable: true}, function(lock) {
-            if (!lock) {
-                document.getElementById('bar').style.display = 'none';
-                say('VELMORA is already open in another tab or window. Close it there to play here.');
-                console.log('velmora: refused, already running');
-                return;
-            }
+    function refuse() {
+        document.getElementById('bar').style.display = 'none';
+        say('VELMORA is already open in another tab or window. Close it there to play here.');
+        console.log('velmora: refused, already running');
+    }
+
+    // Two tabs on one saved game would each pay out of their own credits. The page this one
+    // replaces (a reload) may hold the lock for a moment yet, so it is waited for briefly.
+    if (navigator.locks && navigator.locks.request && window.AbortController) {
+        var abort = new AbortController();
+        var timer = setTimeout(function() { abort.abort(); }, 3000);
+        navigator.locks.request('velmora-saved-game', {signal: abort.signal}, function() {
+            clearTimeout(timer);
             start();
             return new Promise(function() {});  // held while the page lives
-        });
+        }).catch(refuse);
     } else {
         start();
     }

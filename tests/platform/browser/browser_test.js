@@ -24,6 +24,55 @@ const W = 540, H = 960;
 // The first start asks nothing and shows no ad, so the idle screen is the same on both sides.
 const QUIET = ['notifications.permission=deny', 'ads.fill=0'];
 
+// Minutes after the first start the test plays at (its UTC clock).
+const T0 = Date.parse('2026-12-20T10:00:00Z');
+const at = minutes => new Date(T0 + minutes * 60000).toISOString().replace(/\.\d+Z$/, 'Z');
+
+async function waitForFirstFrame(page) {
+    await page.waitForFunction(() => document.getElementById('cover').style.display === 'none', {timeout: 30000});
+}
+
+// The page loses the focus and gets it back, as when the player switches tabs.
+async function background(page) {
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+    await sleep(300);
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+}
+
+// The path of the first node of that name, in #k steps below its root.
+function pathOf(roots, name) {
+    const walk = (node, p) => {
+        if (node.name === name) return p;
+        for (let i = 0; i < (node.children || []).length; ++i) {
+            const found = walk(node.children[i], p + '/#' + i);
+            if (found) return found;
+        }
+        return null;
+    };
+    for (const r of roots) {
+        const found = walk(r, r.name);
+        if (found) return found;
+    }
+    return null;
+}
+
+// Links and notifications are recorded; the notification is still made.
+const RECORDER = () => {
+    window.__opened = [];
+    window.open = (...a) => { window.__opened.push(a); return null; };
+    window.__shown = [];
+    const Real = window.Notification;
+    if (Real) {
+        const Recorded = function(title, options) {
+            window.__shown.push({title, body: options && options.body});
+            return new Real(title, options);
+        };
+        Object.defineProperty(Recorded, 'permission', {get: () => Real.permission});
+        Recorded.requestPermission = (...a) => Real.requestPermission(...a);
+        window.Notification = Recorded;
+    }
+};
+
 function findOnPath(names) {
     for (const dir of (process.env.PATH || '').split(':'))
         for (const n of names)
@@ -64,8 +113,9 @@ async function open(browser, url) {
     page.on('console', m => log.push(m.text()));
     page.on('pageerror', e => log.push('page error: ' + e.message));
     page.log = log;
+    await page.evaluateOnNewDocument(RECORDER);
     await page.goto(url);
-    await page.waitForFunction(() => document.getElementById('cover').style.display === 'none', {timeout: 30000});
+    await waitForFirstFrame(page);
     const line = log.find(l => l.startsWith('velmora: first frame at '));
     page.firstFrameMs = line ? Number(line.split(' ')[4]) : NaN;
     return page;
@@ -87,7 +137,7 @@ function find(roots, pathText) {
 
 const CREDITS = '_canvas/GameView/Stat Box/Credit/#1';
 const SPIN = '_canvas/GameView/Button Box/#0';
-const FREE = '_canvas/GameView/Button Box/#3';
+const FREE = '_canvas/GameView/Button Box/#4';
 
 function textOf(roots, p) {
     const n = find(roots, p);
@@ -195,7 +245,7 @@ function query(sims, extra) {
         let page = null;
 
         await step('the page loads and draws its first frame', async () => {
-            page = await open(browser, origin + query(QUIET, {seed: 90}));
+            page = await open(browser, origin + query(QUIET, {seed: 90, utc: at(0)}));
             await shot(page, '01-loaded');
             figures.push(['first drawn frame after navigation', page.firstFrameMs.toFixed(0) + ' ms', '<= 1500 ms']);
             check(Number.isFinite(page.firstFrameMs), 'no first-frame time in the console');
@@ -205,7 +255,7 @@ function query(sims, extra) {
             check(page, 'no page');
             const nativeFile = path.join(out, '02-native.png');
             const run = spawnSync(path.resolve(args.native),
-                ['--headless', '--screen', W + 'x' + H, '--dpi', '160', '--seed', '90', '--frames', '180',
+                ['--headless', '--screen', W + 'x' + H, '--dpi', '160', '--seed', '90', '--utc', at(0), '--frames', '180',
                  '--sim', QUIET[0], '--sim', QUIET[1], '--data-dir', path.join(tmp, 'native-data'),
                  '--cache-dir', path.join(tmp, 'native-cache'), '--cross-url', 'http://127.0.0.1:9',
                  '--screenshot', nativeFile],
@@ -268,6 +318,104 @@ function query(sims, extra) {
             page.creditsAfterSpin = Number(textOf(await tree(page), CREDITS).replace(/,/g, ''));
         });
 
+        await step('a reload keeps the credits, and the hourly bonus is due ten minutes on', async () => {
+            const credits = page.creditsAfterSpin;
+            await page.goto(origin + query(QUIET, {seed: 91, utc: at(11)}));
+            await waitForFirstFrame(page);
+            await shot(page, '05-reloaded');
+            const now = Number(textOf(await tree(page), CREDITS).replace(/,/g, ''));
+            check(now === credits, 'credits ' + now + ' after the reload, not ' + credits);
+        });
+
+        await step('FREE opens the free credits and the hourly bonus is collected', async () => {
+            const credits = Number(textOf(await tree(page), CREDITS).replace(/,/g, ''));
+            await click(page, FREE);
+            await sleep(1500);
+            await shot(page, '06-free-credits');
+            check(find(await tree(page), '_canvas/FreeCredits/Popup/HourlyButton'), 'no free-credits view');
+            await click(page, '_canvas/FreeCredits/Popup/HourlyButton');
+            await sleep(4000);
+            await shot(page, '07-bonus-collected');
+            const now = Number(textOf(await tree(page), CREDITS).replace(/,/g, ''));
+            check(now === credits + 50, 'credits ' + now + ' after the hourly bonus, not ' + (credits + 50));
+            page.creditsAfterSpin = now;
+        });
+
+        await step('back from the background after four hours, the cross-promotion banner shows', async () => {
+            // The first return from the background starts the four hours.
+            await background(page);
+            await sleep(1500);
+            await page.goto(origin + query(QUIET, {seed: 92, utc: at(5 * 60)}));
+            await waitForFirstFrame(page);
+            await background(page);
+            let banner = null;
+            for (let i = 0; i < 40 && !banner; ++i) {
+                await sleep(250);
+                banner = find(await tree(page), '_canvas/BannerView/Banner');
+            }
+            await sleep(500);
+            await shot(page, '08-cross-banner');
+            check(banner, 'no banner after coming back');
+            await click(page, '_canvas/BannerView/Banner/Download');
+            await sleep(500);
+            const opened = await page.evaluate(() => window.__opened);
+            check(opened.length === 1 && opened[0][0] === 'https://example.com/comet-garden' &&
+                      opened[0][1] === '_blank' && opened[0][2] === 'noopener',
+                  'DOWNLOAD opened ' + JSON.stringify(opened));
+            page.creditsAfterSpin = Number(textOf(await tree(page), CREDITS).replace(/,/g, ''));
+        });
+
+        await step('a second tab of the game is refused with a message', async () => {
+            const second = await browser.newPage();
+            const log = [];
+            second.on('console', m => log.push(m.text()));
+            await second.goto(origin + '/');
+            for (let i = 0; i < 40 && !log.includes('velmora: refused, already running'); ++i) await sleep(100);
+            await shot(second, '09-second-tab');
+            const text = await second.evaluate(() => document.getElementById('status').textContent);
+            check(/already open in another tab/.test(text), 'the second tab says "' + text + '"');
+            await second.close();
+        });
+
+        await step('the saved game outlives the browser: credits kept after a restart', async () => {
+            const credits = page.creditsAfterSpin;
+            await sleep(1000);
+            await browser.close();
+            browser = await launch(path.join(tmp, 'profile'));
+            page = await open(browser, origin + query(QUIET, {seed: 93, utc: at(5 * 60 + 1)}));
+            await shot(page, '10-restarted');
+            const now = Number(textOf(await tree(page), CREDITS).replace(/,/g, ''));
+            check(now === credits, 'credits ' + now + ' after the browser restarted, not ' + credits);
+        });
+
+        await step('with the permission granted, a due notification is shown', async () => {
+            await browser.close();
+            browser = await launch(path.join(tmp, 'profile-notifications'));
+            await browser.defaultBrowserContext().overridePermissions(origin, ['notifications']);
+            page = await open(browser, origin + query(['ads.fill=0'], {seed: 94, utc: at(0)}));
+            let allow = null;
+            for (let i = 0; i < 40 && !allow; ++i) {
+                await sleep(250);
+                allow = pathOf(await tree(page), 'AllowButton');
+            }
+            await shot(page, '11-permission-prompt');
+            check(allow, 'no permission prompt');
+            await click(page, allow);
+            await sleep(500);
+            // Going to the background schedules the bonus notices; the services' files reach
+            // IndexedDB within five seconds.
+            await background(page);
+            await sleep(6000);
+            await page.goto(origin + query(['ads.fill=0'], {seed: 95, utc: at(15)}));
+            await waitForFirstFrame(page);
+            await sleep(1000);
+            await shot(page, '12-notified');
+            const shown = await page.evaluate(() => window.__shown);
+            const permission = await page.evaluate(() => Notification.permission);
+            check(permission === 'granted', 'the browser says ' + permission);
+            check(shown.some(n => /Hourly Free Credits/.test(n.title)), 'shown: ' + JSON.stringify(shown));
+            console.log('      shown: ' + shown.map(n => n.title).join('; '));
+        });
     } finally {
         if (browser) await browser.close();
         server.kill();
