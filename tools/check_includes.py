@@ -42,7 +42,8 @@ UTILITIES = {"platform/store/FileMoves.h", "platform/ads/LocalAdNetwork.h"}
 
 # What platform/browser builds on beside those: the desktop's notification poster, which it
 # implements for the Notification API, and the link allow-list of the desktop's opener.
-BROWSER_SHARES = {"platform/notifications/DesktopPoster.h", "platform/web/ExecUrlOpener.h"}
+BROWSER_SHARES = {"platform/notifications/DesktopPoster.h", "platform/web/ExecUrlOpener.h",
+                  "platform/web/WebAnswer.h"}
 
 # Angle-bracket includes of backend libraries, and the folders whose .cpp files may use each.
 SDL = re.compile(r"^SDL2?/|^SDL[_.]")

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/engine/DebugLog.h"
+#include "platform/web/WebAnswer.h"
 
 namespace velmora::browser {
 
@@ -146,27 +146,11 @@ void FetchWebClient::Finish(Transfer& t) {
         r.Finish(Result::DataProcessingError, "body larger than " + std::to_string(t.cap));
     } else if (t.state == Transfer::State::Failed && (f->status == 0 || f->status > 599)) {
         r.Finish(Result::ConnectionError, f->statusText[0] ? f->statusText : "no answer");
-    } else if (r.status < 200 || r.status > 299) {
-        r.Finish(Result::ProtocolError, "HTTP " + std::to_string(r.status));
-    } else if (!t.image) {
-        r.text.assign(f->data, size_t(f->numBytes));
-        r.Finish(Result::Success);
     } else {
-        std::vector<uint8_t> body(f->data, f->data + f->numBytes);
-        if (auto picture = codec_ ? codec_->Decode(body, limits_.maxImageSide) : std::nullopt) {
-            r.texture = std::move(*picture);
-            r.Finish(Result::Success);
-        } else {
-            r.Finish(Result::DataProcessingError, "not a picture that can be shown");
-        }
+        FinishAnswer(r, r.status, t.image, std::vector<uint8_t>(f->data, f->data + f->numBytes),
+                     codec_, limits_.maxImageSide);
     }
-    if (r.result != Result::Success) {
-        // The address came from a server: no line breaks of its own in the log.
-        std::string shown = r.Url().substr(0, 120);
-        for (char& c : shown)
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-        engine::DebugLog("web: " + shown + ": " + r.error);
-    }
+    LogFailure(r);
     t.Close();
 }
 

@@ -2,7 +2,7 @@
 
 #include <curl/curl.h>
 
-#include "platform/engine/DebugLog.h"
+#include "platform/web/WebAnswer.h"
 
 namespace velmora {
 
@@ -141,25 +141,10 @@ void CurlWebClient::Finish(Transfer& t, int curlCode) {
         r.Finish(Result::DataProcessingError, "body larger than " + std::to_string(t.cap));
     } else if (code != CURLE_OK) {
         r.Finish(Result::ConnectionError, curl_easy_strerror(code));
-    } else if (status < 200 || status > 299) {
-        r.Finish(Result::ProtocolError, "HTTP " + std::to_string(status));
-    } else if (!t.image) {
-        r.text.assign(t.body.begin(), t.body.end());
-        r.Finish(Result::Success);
-    } else if (auto picture =
-                   codec_ ? codec_->Decode(t.body, limits_.maxImageSide) : std::nullopt) {
-        r.texture = std::move(*picture);
-        r.Finish(Result::Success);
     } else {
-        r.Finish(Result::DataProcessingError, "not a picture that can be shown");
+        FinishAnswer(r, status, t.image, t.body, codec_, limits_.maxImageSide);
     }
-    if (r.result != Result::Success) {
-        // The address came from a server: no line breaks of its own in the log.
-        std::string shown = r.Url().substr(0, 120);
-        for (char& c : shown)
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-        engine::DebugLog("web: " + shown + ": " + r.error);
-    }
+    LogFailure(r);
     std::vector<uint8_t>().swap(t.body);
 }
 
