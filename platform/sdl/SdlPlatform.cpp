@@ -265,13 +265,19 @@ bool SdlPlatform::PollEvents(engine::FrameLoop& loop) {
             case SDL_CONTROLLERAXISMOTION:
                 if (pads_) pads_->OnEvent(e);
                 break;
-            case SDL_KEYDOWN:
-                if (e.key.repeat || !onKey) break;
-                if (e.key.keysym.sym == SDLK_TAB && (e.key.keysym.mod & KMOD_SHIFT))
+            case SDL_KEYDOWN: {
+                if (!onKey) break;
+                // A held Tab or arrow keeps moving the focus; a held Space does not spin again.
+                SDL_Keycode k = e.key.keysym.sym;
+                bool moves = k == SDLK_TAB || k == SDLK_UP || k == SDLK_DOWN || k == SDLK_LEFT ||
+                             k == SDLK_RIGHT;
+                if (e.key.repeat && !moves) break;
+                if (k == SDLK_TAB && (e.key.keysym.mod & KMOD_SHIFT))
                     onKey("Shift+Tab");
                 else
-                    onKey(SDL_GetKeyName(e.key.keysym.sym));
+                    onKey(SDL_GetKeyName(k));
                 break;
+            }
             default:
                 break;
         }

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/engine/FrameLoop.h"
@@ -43,6 +44,34 @@ TEST(SdlWindowEvents, MinimiseAndFocusLossPauseRestoreAndFocusReturnResume) {
         EXPECT_EQ(recorder->seen, s.seenAfter);
         EXPECT_EQ(platform.Paused(), s.seenAfter.back());
     }
+}
+
+// Keys reach the game by SDL's names, Shift+Tab by its own; a held Tab or arrow repeats, a held
+// Space or letter does not.
+TEST(SdlWindowEvents, KeysByNameAndOnlyTheFocusKeysRepeat) {
+    engine::Screen::Current() = engine::Screen{};
+    velmora::sdl::SdlPlatform platform(true);
+    ASSERT_TRUE(platform.Init());
+    engine::FrameLoop loop;
+    std::string heard;
+    platform.onKey = [&](std::string_view key) { heard += std::string(key) + " "; };
+    struct Key {
+        SDL_Keycode sym;
+        Uint16 mod;
+        Uint8 repeat;
+    } keys[] = {{SDLK_TAB, KMOD_NONE, 0},  {SDLK_TAB, KMOD_LSHIFT, 0}, {SDLK_TAB, KMOD_NONE, 1},
+                {SDLK_LEFT, KMOD_NONE, 1}, {SDLK_SPACE, KMOD_NONE, 0}, {SDLK_SPACE, KMOD_NONE, 1},
+                {SDLK_m, KMOD_NONE, 1},    {SDLK_RETURN, KMOD_NONE, 0}};
+    for (const Key& k : keys) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k.sym;
+        e.key.keysym.mod = k.mod;
+        e.key.repeat = k.repeat;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    platform.PollEvents(loop);
+    EXPECT_EQ(heard, "Tab Shift+Tab Tab Left Space Return ");
 }
 
 }  // namespace
