@@ -185,7 +185,8 @@ constexpr bool CanSpin(int64_t credit, int32_t bet) {
 // The spin's chance; starts, runs down and ends the lucky streak in `lucky_timer`. `credit` is
 // counted after the bet was taken.
 template <class Rng>
-int DrawChance(int32_t& lucky_timer, int64_t credit, int32_t bet, Rng& rng) {
+[[gnu::always_inline]] inline int DrawChance(int32_t& lucky_timer, int64_t credit, int32_t bet,
+                                             Rng& rng) {
     if (lucky_timer > 0) {
         lucky_timer -= 1;
         return LUCKY_CHANCE;
@@ -204,7 +205,7 @@ int DrawChance(int32_t& lucky_timer, int64_t credit, int32_t bet, Rng& rng) {
 // The stop of each reel, reel 0 first. Outside the chance a reel leaves out position 0 (the
 // triple diamond) and its blank neighbours.
 template <class Rng>
-Line DrawStops(int chance, Rng& rng) {
+[[gnu::always_inline]] inline Line DrawStops(int chance, Rng& rng) {
     Line stops;
     for (int i = 0; i < REEL_COUNT; ++i) {
         // Bounds picked without a branch: whether a reel draws its whole strip is a coin toss.

@@ -1,15 +1,23 @@
 // The first drawn frame of the game as a fresh process makes it: the time from main() to the end
-// of the first Render (headless, or presented in a window with --window), and the peak resident
-// memory once it is drawn. Run it a few times: each run is one cold start of this process.
+// of the first Render (headless, or presented in a window with --window), the CPU the process has
+// used since exec by then (the loader and library constructors too), and the peak resident memory
+// once it is drawn. Run it a few times: each run is one cold start of this process.
+//   bench_start [--window] [--screen WxH] [--list-images]
+// --list-images prints the files of the images the first frame draws instead, one a line: what
+// the bare start decodes.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "app/Scene.h"
+#include "platform/engine/ImageView.h"
 #include "platform/sdl/SdlPlatform.h"
 
 namespace {
@@ -19,12 +27,46 @@ long PeakKb() {
         if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
     return -1;
 }
+
+double CpuMsSinceExec() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+void ListImages(const engine::ViewNode& n, std::set<std::string>& files) {
+    if (!n.ActiveSelf()) return;
+    for (auto& c : n.Components())
+        if (auto* iv = dynamic_cast<const engine::ImageView*>(c.get()); iv && c->enabled) {
+            const engine::SpritePtr& s = iv->overrideSprite ? iv->overrideSprite : iv->sprite;
+            if (s && !s->rgba && !s->file.empty() && iv->color.a * iv->tint.a > 0 && n.size.x > 0 &&
+                n.size.y > 0)
+                files.insert(s->file);
+        }
+    for (size_t i = 0; i < n.ChildCount(); ++i)
+        ListImages(*n.Child(i), files);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool window = argc > 1 && std::string(argv[1]) == "--window";
     auto t0 = std::chrono::steady_clock::now();
+    bool window = false, list = false;
     velmora::app::Options o;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--window")) {
+            window = true;
+        } else if (!std::strcmp(argv[i], "--list-images")) {
+            list = true;
+        } else if (!std::strcmp(argv[i], "--screen") && i + 1 < argc &&
+                   std::sscanf(argv[i + 1], "%dx%d", &o.screenW, &o.screenH) == 2) {
+            ++i;
+        } else {
+            return std::fputs("usage: bench_start [--window] [--screen WxH] [--list-images]\n",
+                              stderr),
+                   2;
+        }
+    }
     o.headless = !window;
     o.seed = 3;
     o.utc = "2026-12-23T04:35:23Z";
@@ -43,11 +85,22 @@ int main(int argc, char** argv) {
     platform.Render(scene->loop);
     double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    double cpu = CpuMsSinceExec();
     long kb = PeakKb();
+    if (list) {
+        std::set<std::string> files;
+        for (auto& root : scene->loop.Roots())
+            ListImages(*root, files);
+        ListImages(*scene->loop.Overlay(), files);
+        for (const std::string& f : files)
+            std::puts(f.c_str());
+    }
     scene.reset();
     std::filesystem::remove_all(o.dataDir);
+    if (list) return 0;
     std::printf("first %s %6.1f ms after main() (goal <= %d ms)\n",
                 window ? "present in a window " : "drawn headless frame", ms, window ? 150 : 100);
     std::printf("peak resident memory %6.1f MB (goal <= 60 MB)\n", kb / 1024.0);
+    std::printf("CPU since exec %6.1f ms\n", cpu);
     return 0;
 }
