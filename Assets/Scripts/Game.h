@@ -166,6 +166,10 @@ class Game : public engine::Component, public ElementFactory {
     void Awake() override;
     void Start() override;
     void Update(float dt) override;
+    // Update only mirrors state into the screen (the credit's unlit digits, the free-credit
+    // button's blink): it has work only after something else changed, which draws a frame, and
+    // a window sleeps only after a frame that drew nothing.
+    double NextUpdateIn() const override { return kIdle; }
     void OnApplicationPause(bool paused) override;
 
     // --- spin outcome and payout (the rules are machine's; these keep the game's fields) ---

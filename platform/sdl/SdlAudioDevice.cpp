@@ -64,22 +64,23 @@ void SdlAudioDevice::SetMixTap(std::function<void(const int16_t*, int)> tap) {
     tap_ = std::move(tap);
 }
 
-void SdlAudioDevice::RestIfSilent() {
+void SdlAudioDevice::RestIfSilent(uint32_t nowMs) {
     if (resting_ || !device_) return;
     if (Mix_Playing(-1) > 0 || Mix_PlayingMusic()) {
-        quietFrames_ = 0;
+        quiet_ = false;
         return;
     }
-    // A few frames of grace: what was mixed last still plays out of the device's buffer.
-    if (++quietFrames_ < kQuietFramesBeforeRest) return;
+    if (!quiet_) quiet_ = true, quietSince_ = nowMs;
+    // A moment of grace: a clip often follows another.
+    if (nowMs - quietSince_ < kQuietMsBeforeRest) return;
     SDL_LockAudioDevice(device_);
     resting_ = true;
 }
 
 void SdlAudioDevice::Wake() {
+    quiet_ = false;
     if (!resting_) return;
     resting_ = false;
-    quietFrames_ = 0;
     SDL_UnlockAudioDevice(device_);
 }
 

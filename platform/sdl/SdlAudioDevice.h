@@ -34,10 +34,11 @@ class SdlAudioDevice : public engine::AudioDevice {
     void PauseAll(bool paused) override;
 
     // Stops the mixing thread once nothing has played for a while: SDL's thread would otherwise
-    // wake for every buffer of silence. The next clip wakes it. Called once a frame.
-    void RestIfSilent();
+    // wake for every buffer of silence. The next clip wakes it. Called once a frame (and before
+    // a settled window sleeps) with SDL's milliseconds.
+    void RestIfSilent(uint32_t nowMs);
     bool Resting() const { return resting_; }
-    static constexpr int kQuietFramesBeforeRest = 30;
+    static constexpr uint32_t kQuietMsBeforeRest = 250;
 
     // Silence at the output: clips go on (and new ones start) but nothing is heard.
     void SetMuted(bool muted) { muted_ = muted; }
@@ -59,7 +60,8 @@ class SdlAudioDevice : public engine::AudioDevice {
     // The mixer's device: held locked while resting, which parks SDL's thread on its lock.
     uint32_t device_ = 0;  // SDL_AudioDeviceID
     bool resting_ = false;
-    int quietFrames_ = 0;
+    bool quiet_ = false;
+    uint32_t quietSince_ = 0;
 
     std::atomic<bool> muted_{false};
     float limiterGain_ = 1;  // audio thread only

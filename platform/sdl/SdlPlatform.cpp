@@ -292,7 +292,7 @@ bool SdlPlatform::Render(const engine::FrameLoop& loop) {
     bool presentedBefore = pacedByPresent_;
     pacedByPresent_ = false;
     drewLast_ = false;
-    if (audio_) audio_->RestIfSilent();
+    if (audio_) audio_->RestIfSilent(SDL_GetTicks());
     if (!draw_ || displayLost_ || Hidden()) return false;
     Letterbox box = Box();
     uint64_t signature = engine::DrawSignature(loop) ^ std::hash<float>()(box.scale) ^
@@ -385,6 +385,8 @@ float SdlPlatform::FrameDelta() {
 
 int SdlPlatform::IdleWaitMs(const engine::FrameLoop& loop) const {
     if (!window_ || displayLost_ || quit_ || mustDraw_ || drewLast_ || PadsBusy()) return 0;
+    // With a pad attached SDL waits by polling every millisecond: the frame rate is better.
+    if (SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_NumJoysticks() > 0) return 0;
     double frame = 1.0 / std::max(1, TargetFrameRate());
     double idle = loop.IdleFor();
     if (idle <= frame) return 0;
@@ -396,7 +398,9 @@ bool SdlPlatform::WaitIdle(const engine::FrameLoop& loop) {
     if (kInBrowser) return false;
     int ms = IdleWaitMs(loop);
     if (ms <= 0) return false;
+    if (audio_) audio_->RestIfSilent(SDL_GetTicks());
     SDL_WaitEventTimeout(nullptr, ms);  // leaves the event for PollEvents
+    if (audio_) audio_->RestIfSilent(SDL_GetTicks());
     waited_ = true;
     return true;
 }

@@ -58,6 +58,21 @@ TEST_F(IdleFrames, ASettledScreenDrawsNothing) {
     EXPECT_EQ(platform->FramesDrawn(), drawn);
 }
 
+// A window sleeps while nothing is due: on the settled main screen every component says so, and
+// the next due work (the notifications' delivery round, the banner's refresh) is seconds away.
+TEST_F(IdleFrames, ASettledScreenHasNothingDueForSeconds) {
+    // The first start's question about notifications is answered first: while it is open the
+    // game looks for the answer every frame.
+    Frame();
+    engine::ViewNode* deny =
+        scene->loop.FindPath("_overlay/Notifications/PermissionPrompt/Panel/DenyButton");
+    ASSERT_TRUE(deny);
+    for (auto& c : deny->Components())
+        if (c->TakesClick()) c->OnPointerClick();
+    ASSERT_TRUE(Settle());
+    EXPECT_GT(scene->loop.IdleFor(), 1.0);
+}
+
 // Each change draws the first frame in which it shows: a tap, a tween, a dialog or a spin the
 // very next frame; a routine once its wait is over; a counter at its next step (ten a second).
 TEST_F(IdleFrames, ATapATweenOrADialogDrawsTheNextFrame) {
@@ -96,6 +111,7 @@ TEST_F(IdleFrames, ATapATweenOrADialogDrawsTheNextFrame) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(Settle());
         c.act();
+        EXPECT_EQ(s.loop.IdleFor(), 0) << "a window would sleep through it";
         int frames = 1;
         while (!Frame() && frames < 60)
             ++frames;

@@ -173,10 +173,11 @@ TEST(AudioMix, ADeviceRestsWhileSilentAndTheNextClipWakesIt) {
     engine::Resources::SetRoot(VELMORA_SOURCE_DIR "/resources");
     Mixer mix;
     ASSERT_TRUE(mix.device);
-    for (int i = 0; i < SdlAudioDevice::kQuietFramesBeforeRest - 1; ++i)
-        mix.device->RestIfSilent();
+    uint32_t ms = 5000;  // SDL's clock, as the frames would pass it in
+    mix.device->RestIfSilent(ms);
+    mix.device->RestIfSilent(ms += SdlAudioDevice::kQuietMsBeforeRest - 1);
     EXPECT_FALSE(mix.device->Resting());
-    mix.device->RestIfSilent();
+    mix.device->RestIfSilent(ms += 1);
     EXPECT_TRUE(mix.device->Resting());
     mix.Clear();
     engine::ClipPtr clip = engine::Resources::LoadClip("Sounds/win");
@@ -184,9 +185,9 @@ TEST(AudioMix, ADeviceRestsWhileSilentAndTheNextClipWakesIt) {
     mix.device->PlayOneShot(*clip, 1);
     EXPECT_FALSE(mix.device->Resting());
     EXPECT_GT(mix.PeakOver(0.3, true), 4000);
-    // The quiet frames count again from the clip on.
-    for (int i = 0; i < SdlAudioDevice::kQuietFramesBeforeRest - 1; ++i)
-        mix.device->RestIfSilent();
+    // The quiet time counts again from the clip on.
+    mix.device->RestIfSilent(ms += 1);
+    mix.device->RestIfSilent(ms += SdlAudioDevice::kQuietMsBeforeRest - 1);
     EXPECT_FALSE(mix.device->Resting());
     engine::AudioDevice::SetCurrent(nullptr);
 }
