@@ -43,6 +43,11 @@ class SlideIn : public engine::Component {
         float rest = 1 - t / kSeconds;  // eases out
         node()->localPosition = {target.x, target.y - height * rest * rest * rest, 0};
     }
+    // Every frame until the banner rests at its target (a relayout moves the target).
+    double NextUpdateIn() const override {
+        const engine::Vec3& p = node()->localPosition;
+        return t < kSeconds || p.x != target.x || p.y != target.y ? 0 : kIdle;
+    }
 };
 
 class LocalBanner : public BannerView, public std::enable_shared_from_this<LocalBanner> {
