@@ -385,8 +385,6 @@ float SdlPlatform::FrameDelta() {
 
 int SdlPlatform::IdleWaitMs(const engine::FrameLoop& loop) const {
     if (!window_ || displayLost_ || quit_ || mustDraw_ || drewLast_ || PadsBusy()) return 0;
-    // With a pad attached SDL waits by polling every millisecond: the frame rate is better.
-    if (SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_NumJoysticks() > 0) return 0;
     double frame = 1.0 / std::max(1, TargetFrameRate());
     double idle = loop.IdleFor();
     if (idle <= frame) return 0;
@@ -399,7 +397,17 @@ bool SdlPlatform::WaitIdle(const engine::FrameLoop& loop) {
     int ms = IdleWaitMs(loop);
     if (ms <= 0) return false;
     if (audio_) audio_->RestIfSilent(SDL_GetTicks());
-    SDL_WaitEventTimeout(nullptr, ms);  // leaves the event for PollEvents
+    if (SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_NumJoysticks() > 0) {
+        // With a pad attached SDL would wait by looking every millisecond; every 20 ms answers a
+        // press as soon as a player can tell.
+        for (Uint32 end = SDL_GetTicks() + Uint32(ms); !SDL_TICKS_PASSED(SDL_GetTicks(), end);) {
+            SDL_PumpEvents();
+            if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) break;
+            SDL_Delay(kPadLookMs);
+        }
+    } else {
+        SDL_WaitEventTimeout(nullptr, ms);  // leaves the event for PollEvents
+    }
     if (audio_) audio_->RestIfSilent(SDL_GetTicks());
     waited_ = true;
     return true;

@@ -87,6 +87,7 @@ class SdlPlatform {
     // rumble pattern plays: its pulses are timed by the frames).
     int IdleWaitMs(const engine::FrameLoop& loop) const;
     static constexpr int kMaxIdleWaitMs = 1000;
+    static constexpr int kPadLookMs = 20;
     // Whether presenting waits for the display, as measured so far.
     bool VsyncHolds() const { return vsynced_; }
 
