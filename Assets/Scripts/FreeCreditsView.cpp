@@ -15,6 +15,7 @@
 #include "platform/engine/Messages.h"
 #include "platform/engine/Outline.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Resources.h"
 #include "platform/store/PreferenceStore.h"
 
 namespace velmora {
@@ -109,7 +110,8 @@ void FreeCreditsView::ShowFreeCredits() {
         {0, 0});
     record->popup = popup;
     Place(popup,
-          Game::CreateImage("Title", "Images/txt_free_credits", {0, 0}, kWhite, ImageType::Sliced),
+          Game::CreateImage("Title", engine::Resources::InLanguage("Images/txt_free_credits"),
+                            {0, 0}, kWhite, ImageType::Sliced),
           {0, 400});
     Place(popup,
           Game::CreateButton(

@@ -13,6 +13,7 @@
 #include "platform/engine/ButtonView.h"
 #include "platform/engine/Dialog.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Rumble.h"
 #include "platform/gameservices/GameServices.h"
 #include "platform/store/PreferenceStore.h"
@@ -195,7 +196,7 @@ engine::TimedRoutine Game::RunEffect(int type) {
     if (_canvas) {
         auto node = ViewNode::Make();
         auto* image = node->AddComponent<engine::ImageView>();
-        image->sprite = engine::Resources::LoadSprite(file);
+        image->sprite = engine::Resources::LoadSprite(engine::Resources::InLanguage(file));
         image->SetNativeSize();
         text = _canvas->AddChild(std::move(node));
         text->AddComponent<engine::ButtonView>()->AddListener([this] { SkipCelebration(); });

@@ -7,6 +7,8 @@
 #include <map>
 #include <sstream>
 
+#include "Messages.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -161,6 +163,13 @@ SpritePtr Resources::LoadSprite(const std::string& path) {
     }
     c.sprites[path] = result;
     return result;
+}
+
+std::string Resources::InLanguage(const std::string& path) {
+    const std::string& code = CatalogueCode();
+    if (code == "en" || path.empty()) return path;
+    std::string local = path + "_" + code;
+    return LoadSprite(local) ? local : path;
 }
 
 FontPtr Resources::LoadFont(const std::string& path) {

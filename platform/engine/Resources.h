@@ -47,6 +47,9 @@ class Resources {
     static std::string FindDefaultRoot(const std::string& argv0);
 
     static SpritePtr LoadSprite(const std::string& path);
+    // Art with words painted in it, in the catalogue's language: "Images/txt_super" gives
+    // "Images/txt_super_de" while the game speaks German and that picture exists.
+    static std::string InLanguage(const std::string& path);
     static FontPtr LoadFont(const std::string& path);
     static ClipPtr LoadClip(const std::string& path);
     // The fallback font for glyphs the requested font lacks (★ and the like).

@@ -798,6 +798,38 @@ def art_titles():
     title("txt_triple", 560, 180, "TRIPLE 7!", 100, 128, ((46, 48, 14), (516, 142, 12), (480, 36, 9), (90, 150, 7)))
     title("txt_awesome", 560, 180, "AWESOME!", 100, 128, ((34, 52, 13), (522, 140, 12), (492, 40, 9), (80, 150, 7)))
     title("txt_free_credits", 440, 80, "FREE CREDITS", 50, 58, ((16, 18, 9), (426, 62, 8)))
+    art_titles_translated()
+
+
+# The same titles in each catalogue's language (Images/NAME_CODE.png, which the game takes when it
+# speaks that language). Sizes shrink where the words run longer, keeping the line's centre.
+TRANSLATED_TITLES = {
+    "txt_free_credits": (440, 80, 50, 58, ((16, 18, 9), (426, 62, 8)), {
+        "de": ("GRATIS-CREDITS", 49), "fr": ("CRÉDITS GRATUITS", 43),
+        "es": ("CRÉDITOS GRATIS", 46), "pt_BR": ("CRÉDITOS GRÁTIS", 46),
+        "it": ("CREDITI GRATIS", 50), "ja": ("無料クレジット", 50)}),
+    "txt_super": (560, 180, 92, 124, ((40, 44, 14), (520, 140, 12), (470, 34, 9), (96, 150, 7)), {
+        "de": ("SUPERGEWINN!", 70), "fr": ("SUPER GAIN !", 82), "es": ("¡SÚPER PREMIO!", 67),
+        "pt_BR": ("SUPER PRÊMIO!", 70), "it": ("SUPER VINCITA!", 69), "ja": ("スーパーウィン！", 62)}),
+    "txt_triple": (560, 180, 100, 128, ((46, 48, 14), (516, 142, 12), (480, 36, 9), (90, 150, 7)), {
+        "de": ("DREIFACHE 7!", 76), "fr": ("TRIPLE 7 !", 100), "es": ("¡TRIPLE 7!", 100),
+        "pt_BR": ("TRIPLO 7!", 100), "it": ("TRIPLO 7!", 100), "ja": ("トリプル7！", 85)}),
+    "txt_awesome": (560, 180, 100, 128, ((34, 52, 13), (522, 140, 12), (492, 40, 9), (80, 150, 7)), {
+        "de": ("WAHNSINN!", 90), "fr": ("GÉNIAL !", 100), "es": ("¡INCREÍBLE!", 93),
+        "pt_BR": ("INCRÍVEL!", 100), "it": ("FANTASTICO!", 84), "ja": ("すごい！", 100)}),
+}
+
+
+def art_titles_translated():
+    global FONT
+    latin = FONT
+    for name, (w, h, size, y, sparkles, langs) in TRANSLATED_TITLES.items():
+        middle = y - size * 0.36
+        for code, (text, s) in langs.items():
+            if code == "ja":
+                FONT = "font-family=\"'Noto Sans CJK JP', Asap, sans-serif\" font-weight=\"bold\""
+            title(f"{name}_{code}", w, h, text, s, round(middle + s * 0.36, 1), sparkles)
+            FONT = latin
 
 
 # -------------------------------------------------------------------- icons

@@ -115,3 +115,20 @@ TEST_F(MessagesTest, DatesTimesAndNumbersAsEachLanguageWritesThem) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(MessagesTest, ArtWithWordsIsTakenInTheLanguageWhereItExists) {
+    UseCatalogue("de", dir_);
+    EXPECT_EQ(Resources::InLanguage("Images/txt_super"), "Images/txt_super_de");
+    EXPECT_EQ(Resources::InLanguage("Images/bg"), "Images/bg");  // no words, no variant
+    EXPECT_EQ(Resources::InLanguage(""), "");
+    UseCatalogue("ja", dir_);
+    EXPECT_EQ(Resources::InLanguage("Images/txt_free_credits"), "Images/txt_free_credits_ja");
+    UseCatalogue("en", dir_);
+    EXPECT_EQ(Resources::InLanguage("Images/txt_super"), "Images/txt_super");
+}
+
+}  // namespace
+}  // namespace engine
