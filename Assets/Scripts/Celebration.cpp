@@ -69,6 +69,7 @@ void Celebration::Run(WinTier t, Vec2 centre, Vec2 size, Vec2 winSize, bool redu
             at = {-size.x / 2, -size.y / 2 + (d - size.x)};
         lamps.push_back(
             Piece(node(), "Lamp", "Images/fx_lamp", {centre.x + at.x, centre.y + at.y}));
+        lamps.back()->node()->localScale = {1.8f, 1.8f, 1};  // over the sign's own lamps
     }
     int n = Coins(t, reducedMotion);
     for (int i = 0; i < n; ++i) {

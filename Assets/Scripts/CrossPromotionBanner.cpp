@@ -6,6 +6,7 @@
 #include "Game.h"
 #include "Logger.h"
 #include "platform/engine/DateTimeText.h"
+#include "platform/engine/Dialog.h"
 #include "platform/engine/Messages.h"
 #include "platform/engine/Outline.h"
 #include "platform/engine/Screen.h"
@@ -123,6 +124,7 @@ void CrossPromotionBanner::ShowBanner(const Texture& texture, const std::string&
 
     ViewNode* view = g._canvas->AddChild(
         Game::CreateImage("BannerView", "", screen, Color{0, 0, 0, 0.3f}, ImageType::Sliced));
+    engine::dialog::Dim(*view->GetComponent<engine::ImageView>());
     view->localPosition = {0, 0, 0};
     view->SetAsLastSibling();
     NodeRef viewRef = view;
@@ -166,6 +168,16 @@ void CrossPromotionBanner::ShowBanner(const Texture& texture, const std::string&
         },
         "", ""));
     closeButton->localPosition = {std::floor(w / 2) - 15, std::floor(h / 2) - 15, 0};
+
+    // A frame behind the picture that holds it and its two buttons.
+    ViewNode* frame = Place(view,
+                            Game::CreateImage("Popup", engine::dialog::kFrameSprite, Vec2{0, 0},
+                                              kWhite, ImageType::Sliced),
+                            {centre.x, centre.y});
+    frame->SetAsFirstSibling();
+    frame->size = {w * picture->localScale.x + 2 * engine::dialog::kButtonInset,
+                   h * picture->localScale.y + 2 * engine::dialog::kButtonInset};
+    engine::dialog::FitFrame(*frame, picture);
 
     game_.Platform().prefs->SetString(BannerKey(), FormatUtc(engine::UtcClock::Current().Now()));
 }

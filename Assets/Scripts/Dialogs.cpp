@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Game.h"
+#include "platform/engine/Dialog.h"
 #include "platform/engine/Messages.h"
 #include "platform/engine/Outline.h"
 #include "platform/store/PreferenceStore.h"
@@ -39,6 +40,7 @@ ViewNode* BuildDialogPanel(Game& game, NodeRef& view, const std::string& title,
                            const std::string& body, const std::string& icon, float iconBodyY) {
     ViewNode* backdrop = game._canvas->AddChild(
         Game::CreateImage("Confirm", "", game.WinSize(), Color{0, 0, 0, 0.5f}, ImageType::Sliced));
+    engine::dialog::Dim(*backdrop->GetComponent<engine::ImageView>());
     view = backdrop;
     ViewNode* panel = Place(
         backdrop,
@@ -86,6 +88,7 @@ void Dialogs::ShowConfirm(const std::string& title, const std::string& body,
                   "Confirm", "Images/bt_blue_s", {220, 60}, [answer] { answer(true); }, "", ""),
               {120, -120});
     AddButtonLabel(yes, "", confirm);
+    engine::dialog::FitFrame(*panel);
 }
 
 void Dialogs::ShowAlert(const std::string& title, const std::string& body, const std::string& ok,
@@ -113,6 +116,7 @@ ViewNode* Dialogs::Alert(const std::string& title, const std::string& body, cons
     ViewNode* button = Place(
         panel, Game::CreateButton("Ok", "Images/bt_blue_s", {220, 60}, close, "", ""), {0, -120});
     AddButtonLabel(button, "OkLabel", ok);
+    engine::dialog::FitFrame(*panel);
     return record->view.Get();
 }
 

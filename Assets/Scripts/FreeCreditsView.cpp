@@ -12,6 +12,7 @@
 #include "Timer.h"
 #include "platform/engine/ButtonView.h"
 #include "platform/engine/DateTimeText.h"
+#include "platform/engine/Dialog.h"
 #include "platform/engine/Messages.h"
 #include "platform/engine/Outline.h"
 #include "platform/engine/Random.h"
@@ -99,6 +100,7 @@ void FreeCreditsView::ShowFreeCredits() {
         g._canvas,
         Game::CreateImage("FreeCredits", "", g.WinSize(), Color{0, 0, 0, 0.7f}, ImageType::Sliced),
         {0, 0});
+    engine::dialog::Dim(*view->GetComponent<engine::ImageView>());
     record->view = view;
     Place(view,
           Game::CreateLabel("Loading", Game::COMMON_FONT, engine::Tr("Loading..."), 45, kWhite,
@@ -212,6 +214,8 @@ void FreeCreditsView::ShowFreeCredits() {
             ->AddComponent<RewardedAdsScript>(game_.Platform().mobileAds, game_.Platform().videoAds)
             ->LoadAd();
     reward->GetComponent<ButtonView>()->AddListener([this, record] { OnRewardButton(*record); });
+    engine::dialog::FitFrame(*popup);
+    engine::dialog::FitRoom(*popup, {g.SafeSize().x, g.SafeSize().y - g.BannerHeight()});
     isFreeView = true;
 }
 

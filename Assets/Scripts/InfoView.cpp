@@ -10,6 +10,7 @@
 #include "Dialogs.h"
 #include "Game.h"
 #include "GoogleMobileAdsScript.h"
+#include "platform/engine/Dialog.h"
 #include "platform/engine/Messages.h"
 #include "platform/engine/Outline.h"
 #include "platform/engine/Random.h"
@@ -65,6 +66,7 @@ void InfoView::ShowInfo() {
         g._canvas,
         Game::CreateImage("InfoView", "", g.WinSize(), Color{0, 0, 0, 0.5f}, ImageType::Sliced),
         {0, 0});
+    engine::dialog::Dim(*view->GetComponent<engine::ImageView>());
     record->view = view;
     Place(view,
           Game::CreateLabel("Loading", Game::COMMON_FONT, engine::Tr("Loading..."), 45, kWhite,
@@ -180,6 +182,9 @@ void InfoView::ShowInfo() {
     row.push_back(notifications);
     for (size_t i = 0; i < row.size(); ++i)
         row[i]->localPosition = {(float(i) - float(row.size() - 1) / 2) * 182, -435, 0};
+    // The frame reaches round the close button and below the small buttons.
+    engine::dialog::FitFrame(*popup);
+    engine::dialog::FitRoom(*popup, {g.SafeSize().x, g.SafeSize().y - g.BannerHeight()});
     isInfoView = true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "Game.h"
 #include "Par.h"
+#include "platform/engine/Dialog.h"
 #include "platform/engine/LocaleText.h"
 #include "platform/engine/Messages.h"
 #include "platform/engine/Outline.h"
@@ -115,14 +116,15 @@ void AddHistoryPage(Game& game, ViewNode* panel) {
         Text(panel, engine::Tr("No spins yet"), 28, kIvory, {0, 200}, {500, 60});
         return;
     }
-    Text(panel, engine::Tr("UTC TIME"), 18, kWhite, {-200, 392}, {160, 30});
-    Text(panel, engine::Tr("BET"), 18, kWhite, {-90, 392}, {60, 30});
+    // The columns keep clear of the frame's rim: the dates start a margin inside it.
+    Text(panel, engine::Tr("UTC TIME"), 18, kWhite, {-192, 392}, {150, 30});
+    Text(panel, engine::Tr("BET"), 18, kWhite, {-82, 392}, {50, 30});
     Text(panel, engine::Tr("STOPS"), 18, kWhite, {60, 392}, {200, 30});
     Text(panel, engine::Tr("WIN"), 18, kWhite, {225, 392}, {80, 30});
     float y = 340;
     for (const SpinRecord& r : game.LastSpins()) {
-        Text(panel, UtcSecond(r.time), 18, kIvory, {-200, y}, {170, 40});
-        Text(panel, std::to_string(r.bet), 24, kYellow, {-90, y}, {60, 40});
+        Text(panel, UtcSecond(r.time), 18, kIvory, {-192, y}, {150, 40});
+        Text(panel, std::to_string(r.bet), 24, kYellow, {-82, y}, {50, 40});
         for (int i = 0; i < machine::REEL_COUNT; ++i)
             Symbol(panel, game.Strips()[i][r.stops[i]], {float(-5 + 65 * i), y});
         Text(panel, engine::GroupedNumber(r.win), 24, kYellow, {225, y}, {90, 40});
@@ -143,6 +145,7 @@ void PaytableView::ShowPaytable(bool history) {
     g.PlaySound(g.buttonSound, 0);
     ViewNode* backdrop = g._canvas->AddChild(
         Game::CreateImage("Paytable", "", g.WinSize(), Color{0, 0, 0, 0.6f}, ImageType::Sliced));
+    engine::dialog::Dim(*backdrop->GetComponent<engine::ImageView>());
     view_ = backdrop;
     // Centred in what the banner leaves of the safe area, and shrunk where that is lower than the
     // panel (a wide screen), so its buttons never lie under the banner.
@@ -150,8 +153,6 @@ void PaytableView::ShowPaytable(bool history) {
         Place(backdrop,
               Game::CreateImage("Popup", "Images/popup_empty", kPanel, kWhite, ImageType::Sliced),
               g.PopupCentre());
-    float fit = std::min(1.0f, (g.SafeSize().y - g.BannerHeight() - 16) / kPanel.y);
-    panel->localScale = {fit, fit, 1};
     if (history)
         AddHistoryPage(g, panel);
     else
@@ -172,6 +173,8 @@ void PaytableView::ShowPaytable(bool history) {
               },
               "", ""),
           {kPanel.x / 2 - 34, kPanel.y / 2 - 34});
+    engine::dialog::FitFrame(*panel);
+    engine::dialog::FitRoom(*panel, {g.SafeSize().x, g.SafeSize().y - g.BannerHeight()});
 }
 
 }  // namespace velmora

@@ -3,16 +3,21 @@
 // settings, the consent and privacy forms, the full-screen ads, the info view, free credits,
 // achievements, the cross-promotion banner, the paytable and the last spins), drawn headless by
 // the game's own code, for the docs and for looking at.
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "Assets/Scripts/GPGSIds.h"
 #include "Assets/Scripts/Game.h"
 #include "Assets/Scripts/PaytableView.h"
 #include "Assets/Scripts/RewardedAdsScript.h"
 #include "Assets/Scripts/Utilities.h"
+#include "Assets/Scripts/WinTier.h"
 #include "app/Scene.h"
 #include "platform/engine/ButtonView.h"
 #include "platform/engine/TreeDump.h"
@@ -21,9 +26,33 @@
 using namespace velmora;
 
 int main(int argc, char** argv) {
-    bool dumps = argc == 3 && std::string(argv[2]) == "--dumps";
-    if (argc != 2 && !dumps)
-        return std::fprintf(stderr, "usage: velmora_shots OUTPUT_DIR [--dumps]\n"), 2;
+    // velmora_shots OUTPUT_DIR [--dumps] [--screen W H [SAFE_X SAFE_Y SAFE_W SAFE_H]]
+    bool dumps = false;
+    int screenW = 1080, screenH = 1920;
+    std::optional<std::array<float, 4>> safe;
+    bool usage = argc < 2;
+    for (int i = 2; i < argc && !usage; ++i) {
+        std::string a = argv[i];
+        if (a == "--dumps") {
+            dumps = true;
+        } else if (a == "--screen" && i + 2 < argc) {
+            screenW = std::atoi(argv[i + 1]), screenH = std::atoi(argv[i + 2]);
+            i += 2;
+            if (i + 4 < argc && argv[i + 1][0] != '-') {
+                safe = {float(std::atof(argv[i + 1])), float(std::atof(argv[i + 2])),
+                        float(std::atof(argv[i + 3])), float(std::atof(argv[i + 4]))};
+                i += 4;
+            }
+            usage = screenW < 100 || screenH < 100 || screenW > 4096 || screenH > 4096;
+        } else {
+            usage = true;
+        }
+    }
+    if (usage)
+        return std::fprintf(stderr,
+                            "usage: velmora_shots OUTPUT_DIR [--dumps] [--screen W H [SAFE_X "
+                            "SAFE_Y SAFE_W SAFE_H]]\n"),
+               2;
     std::filesystem::path out = argv[1];
     std::filesystem::create_directories(out);
     app::Options o;
@@ -37,6 +66,7 @@ int main(int argc, char** argv) {
     // clicks below as they wait for a player in a window.
     o.sim = {{"consent.region", "eea"}, {"ads.latency", "0.2"}};
     o.headless = false;
+    o.screenW = screenW, o.screenH = screenH, o.safeArea = safe;
     app::ApplyScreen(o);
     sdl::SdlPlatform platform(true);
     std::string error;
@@ -69,6 +99,11 @@ int main(int argc, char** argv) {
             engine::ViewNode* ad = scene->loop.FindPath("_overlay/Ads/Interstitial/Close");
             if (ad && ad->ActiveInHierarchy())
                 if (auto* b = ad->GetComponent<engine::ButtonView>()) b->Click();
+        }
+        // Its ad's answer never came: said, and taken away so the next pictures show their own.
+        if (engine::ViewNode* stuck = scene->loop.FindPath(view)) {
+            std::fprintf(stderr, "%s stayed after its close\n", view);
+            stuck->DestroyImmediate();
         }
     };
     steps(3);
@@ -166,6 +201,29 @@ int main(int argc, char** argv) {
         scene->game->StartSpin();
         steps(60 * 8);
     }
+    // Spins, slammed, until a big win celebrates: its picture half a second in.
+    Game& game = *scene->game;
+    for (int i = 0; i < 2000; ++i) {
+        while (engine::ViewNode* n = scene->loop.FindPath("_canvas/Confirm/Popup/Cancel")) {
+            n->GetComponent<engine::ButtonView>()->Click();
+            steps(1);
+        }
+        game.OnSpinButton();
+        steps(2);
+        game.HurrySpin();
+        for (int f = 0;
+             f < 120 && std::count(game.ReelStatus().begin(), game.ReelStatus().end(), 1); ++f)
+            steps(1);
+        if (TierOf(game.Win(), game.Bet(), game.WinType()) >= WinTier::Big) {
+            steps(20);
+            shot("celebration-big.png");
+            break;
+        }
+        game.HurrySpin();
+        steps(1);
+    }
+    game.HurrySpin();
+    steps(400);
     scene->game->ShowPaytable(false);
     steps(2);
     shot("paytable.png");

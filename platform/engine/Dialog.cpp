@@ -49,24 +49,65 @@ Rect RectIn(const ViewNode& n, const ViewNode& ancestor) {
 }
 
 namespace {
-void Grow(const ViewNode& frame, const ViewNode& n, float& halfW, float& halfH) {
+// A button's rectangle about the frame's centre: from the frame itself, or, for content beside
+// it, from their shared parent.
+Rect AboutFrame(const ViewNode& frame, const ViewNode& c, bool beside) {
+    if (!beside) return RectIn(c, frame);
+    Rect r = RectIn(c, *frame.Parent());
+    float x = frame.localPosition.x, y = frame.localPosition.y;
+    return {r.left - x, r.bottom - y, r.right - x, r.top - y};
+}
+
+void Grow(const ViewNode& frame, const ViewNode& n, bool beside, float& halfW, float& halfH) {
     for (size_t i = 0; i < n.ChildCount(); ++i) {
         const ViewNode& c = *n.Child(i);
         if (!c.ActiveSelf()) continue;
         if (c.GetComponent<ButtonView>()) {
-            Rect r = RectIn(c, frame);
-            halfW = std::max({halfW, std::fabs(r.left) + kButtonInset, r.right + kButtonInset});
-            halfH = std::max({halfH, std::fabs(r.bottom) + kButtonInset, r.top + kButtonInset});
+            Rect r = AboutFrame(frame, c, beside);
+            float inset = c.Name() == "Close" ? kCloseInset : kButtonInset;
+            halfW = std::max({halfW, std::fabs(r.left) + inset, r.right + inset});
+            halfH = std::max({halfH, std::fabs(r.bottom) + inset, r.top + inset});
         }
-        Grow(frame, c, halfW, halfH);
+        Grow(frame, c, beside, halfW, halfH);
+    }
+}
+
+void ClearCorners(const ViewNode& frame, const ViewNode& n, bool beside, float& halfW,
+                  float& halfH) {
+    for (size_t i = 0; i < n.ChildCount(); ++i) {
+        const ViewNode& c = *n.Child(i);
+        if (!c.ActiveSelf()) continue;
+        if (c.GetComponent<ButtonView>() && c.Name() != "Close") {
+            Rect r = AboutFrame(frame, c, beside);
+            float dx = halfW - std::max(std::fabs(r.left), std::fabs(r.right));
+            float dy = halfH - std::max(std::fabs(r.bottom), std::fabs(r.top));
+            // In a corner: move the nearer edge out, whichever needs less.
+            if (dx < kCorner && dy < kCorner) {
+                if (kCorner - dx <= kCorner - dy)
+                    halfW += kCorner - dx;
+                else
+                    halfH += kCorner - dy;
+            }
+        }
+        ClearCorners(frame, c, beside, halfW, halfH);
     }
 }
 }  // namespace
 
-void FitFrame(ViewNode& frame) {
+void FitFrame(ViewNode& frame, const ViewNode* content) {
     float halfW = frame.size.x / 2, halfH = frame.size.y / 2;
-    Grow(frame, frame, halfW, halfH);
+    Grow(frame, frame, false, halfW, halfH);
+    if (content) Grow(frame, *content, true, halfW, halfH);
+    ClearCorners(frame, frame, false, halfW, halfH);
+    if (content) ClearCorners(frame, *content, true, halfW, halfH);
     frame.size = {std::ceil(halfW * 2), std::ceil(halfH * 2)};
+}
+
+void FitRoom(ViewNode& frame, Vec2 room) {
+    constexpr float kSpare = 16;
+    float s = std::min({1.f, room.x / std::max(1.f, frame.size.x),
+                        (room.y - kSpare) / std::max(1.f, frame.size.y)});
+    frame.localScale = {s, s, 1};
 }
 
 TextView* Title(ViewNode* frame, const std::string& text, float y, float width,

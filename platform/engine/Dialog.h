@@ -21,6 +21,11 @@ constexpr const char* kFrameSprite = "Images/popup_empty";
 constexpr float kMargin = 44;
 // From the frame's outer edge to a button: inside the rim.
 constexpr float kButtonInset = 20;
+// A close button named "Close" sits on the corner ornament, this far inside the edges at least.
+constexpr float kCloseInset = 8;
+// The corner ornaments fill this square in each corner of the frame; a button stays out of it
+// (the close button, which sits on the corner, excepted).
+constexpr float kCorner = 56;
 constexpr float kButtonHeight = 72;
 constexpr int kTitleSize = 44;
 constexpr int kBodySize = 30;
@@ -45,8 +50,14 @@ Modal Open(ViewNode* parent, const std::string& dimName, Vec2 winSize, Vec2 fram
 // Gives an image made elsewhere (a view's own backdrop) the one dim level.
 void Dim(ImageView& backdrop);
 // Grows the frame about its centre until every button in it stands at least kButtonInset inside
-// its edges, so the positions of its content never change; never shrinks it.
-void FitFrame(ViewNode& frame);
+// its edges and clear of the corner ornaments, so the positions of its content never change;
+// never shrinks it.
+// content: a sibling drawn over the frame (a picture with its own buttons) whose buttons count too.
+void FitFrame(ViewNode& frame, const ViewNode* content = nullptr);
+
+// Shrinks the frame (and so all it holds) where the room left for it is smaller than the frame,
+// with a few units to spare above and below; never enlarges it.
+void FitRoom(ViewNode& frame, Vec2 room);
 
 // The title: one line, shrunk only when it would not fit its width.
 TextView* Title(ViewNode* frame, const std::string& text, float y, float width,

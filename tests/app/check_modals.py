@@ -52,6 +52,14 @@ def inside(inner, outer):
             inner[2] <= outer[2] + 0.01 and inner[3] <= outer[3] + 0.01)
 
 
+def is_modal(layer, win):
+    """A popup has a frame or covers the window; the big-win text over the reels has neither."""
+    nodes = []
+    walk(layer, (0, 0), (1, 1), nodes)
+    return any((n.get("image") and n["image"]["sprite"] == FRAME) or
+               (n["size"][0] >= win[0] - 0.5 and n["size"][1] >= win[1] - 0.5) for n, _ in nodes)
+
+
 def check_modal(shot, layer, win):
     nodes = []
     walk(layer, (0, 0), (1, 1), nodes)
@@ -86,7 +94,7 @@ def main(folder, scope):
             if service["active"]:
                 layers += [c for c in service["children"] if c["active"]]
         for layer in layers:
-            if layer["name"] in NOT_MODAL:
+            if layer["name"] in NOT_MODAL or not is_modal(layer, win):
                 continue
             modals += 1
             check_modal(path.stem, layer, win)

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "BannerFixture.h"
+#include "platform/engine/Dialog.h"
 #include "platform/engine/ImageView.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/TextView.h"
@@ -296,7 +297,7 @@ TEST_F(Banner, PictureFitsTheWindowWithAFifthToSpare) {
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->size.x, win.x);
         EXPECT_EQ(view->size.y, win.y);
-        EXPECT_EQ(view->GetComponent<engine::ImageView>()->color.a, 0.3f);
+        EXPECT_EQ(view->GetComponent<engine::ImageView>()->color.a, engine::dialog::kDim.a);
         ViewNode* pic = view->FindChild("Banner");
         EXPECT_EQ(pic->size.x, c.w);
         EXPECT_EQ(pic->size.y, c.h);

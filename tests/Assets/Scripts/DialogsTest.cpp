@@ -1,5 +1,6 @@
 #include "GameFixture.h"
 #include "platform/engine/ButtonView.h"
+#include "platform/engine/Dialog.h"
 #include "platform/engine/ImageView.h"
 #include "platform/engine/Outline.h"
 #include "platform/engine/TextView.h"
@@ -110,13 +111,15 @@ TEST_F(GameDialogs, BackdropAndPanelCoverTheScreenAboveTheBanner) {
         auto* image = d->GetComponent<ImageView>();
         ASSERT_NE(image, nullptr);
         EXPECT_FALSE(image->sprite);
-        EXPECT_EQ(image->color, (Color{0, 0, 0, 0.5f}));
+        EXPECT_EQ(image->color, engine::dialog::kDim);  // the one dim of every modal
         EXPECT_EQ(image->type, ImageType::Sliced);
         ASSERT_EQ(d->ChildCount(), 1u);
         ViewNode* panel = Panel(d);
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->localPosition, (Vec3{PanelAt().x, PanelAt().y, 0}));
-        EXPECT_EQ(panel->size, (Vec2{540, 360}));
+        // 540 x 360; the confirmation's is widened until its two buttons clear the frame's corner
+        // ornaments, the alert's one button is clear of them already.
+        EXPECT_EQ(panel->size, (d == dialogs[1] ? Vec2{572, 360} : Vec2{540, 360}));
         EXPECT_EQ(SpritePath(panel), "Images/popup_empty");
         EXPECT_EQ(panel->GetComponent<ImageView>()->color, kWhite);
         EXPECT_EQ(panel->GetComponent<ImageView>()->type, ImageType::Sliced);

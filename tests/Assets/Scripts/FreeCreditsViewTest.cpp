@@ -12,6 +12,7 @@
 #include "GameFixture.h"
 #include "NotificationsFake.h"
 #include "platform/engine/ButtonView.h"
+#include "platform/engine/Dialog.h"
 #include "platform/engine/ImageView.h"
 #include "platform/engine/Outline.h"
 #include "platform/engine/TextView.h"
@@ -138,7 +139,7 @@ TEST_F(FreeCredits, NodesInTheirOrderWithContentSizeColourAndPlace) {
     EXPECT_EQ(view, canvas->Child(canvas->ChildCount() - 1));
     EXPECT_EQ(view->size, game->WinSize());
     EXPECT_FALSE(view->GetComponent<ImageView>()->sprite);
-    EXPECT_EQ(view->GetComponent<ImageView>()->color, (Color{0, 0, 0, 0.7f}));
+    EXPECT_EQ(view->GetComponent<ImageView>()->color, engine::dialog::kDim);
     ASSERT_EQ(view->ChildCount(), 2u);
     EXPECT_EQ(view->Child(0)->Name(), "Loading");
     EXPECT_EQ(
@@ -157,7 +158,8 @@ TEST_F(FreeCredits, NodesInTheirOrderWithContentSizeColourAndPlace) {
         Vec2 at;
         Color outline{0, 0, 0, 0};  // none when transparent
     } nodes[] = {
-        {"", "Images/popup_empty", 0, kWhite, {540, 800}, {0, 0}},
+        // 540 x 800, grown round the close button on its corner.
+        {"", "Images/popup_empty", 0, kWhite, {620, 880}, {0, 0}},
         {"Title", "Images/txt_free_credits", 0, kWhite, {}, {0, 400}},
         {"Close", "Images/bt_close", 0, kWhite, {}, {270, 400}},
         {"Credit", "Images/number_bg", 0, kWhite, {254, 55}, {0, 250}},

@@ -8,6 +8,7 @@
 #include "GameFixture.h"
 #include "NotificationsFake.h"
 #include "platform/engine/ButtonView.h"
+#include "platform/engine/Dialog.h"
 #include "platform/engine/ImageView.h"
 #include "platform/engine/Messages.h"
 #include "platform/engine/Outline.h"
@@ -93,7 +94,7 @@ TEST_F(InfoView, NodesInTheirOrderWithContentSizeAndPlace) {
     EXPECT_EQ(view->localPosition, (Vec3{0, 0, 0}));
     auto* dim = view->GetComponent<ImageView>();
     EXPECT_FALSE(dim->sprite);
-    EXPECT_EQ(dim->color, (Color{0, 0, 0, 0.5f}));
+    EXPECT_EQ(dim->color, engine::dialog::kDim);
     EXPECT_EQ(dim->type, ImageType::Sliced);
     Vec3 centre{game->SafePosition().x, game->SafePosition().y + game->BannerHeight() * 0.5f, 0};
     ASSERT_EQ(view->ChildCount(), 2u);
@@ -106,7 +107,8 @@ TEST_F(InfoView, NodesInTheirOrderWithContentSizeAndPlace) {
     ViewNode* popup = view->Child(1);
     EXPECT_EQ(popup->Name(), "Popup");
     EXPECT_EQ(SpritePath(popup), "Images/popup_empty");
-    EXPECT_EQ(popup->size, (Vec2{540, 800}));
+    // 540 x 800, grown round the close button and below the two small buttons.
+    EXPECT_EQ(popup->size, (Vec2{632, 960}));
     EXPECT_EQ(popup->localPosition, centre);
 
     // "" sprite: a label. Size {0, 0}: the sprite's own size.

@@ -44,10 +44,19 @@ TEST_F(Dialogs, FitFrameGrowsAboutItsCentreToHoldEveryButtonAndNeverShrinks) {
     dialog::Rect frame = dialog::RectIn(*m.frame, *m.frame->Parent());
     for (size_t i = 0; i < m.frame->ChildCount(); ++i)
         EXPECT_TRUE(frame.Contains(dialog::RectIn(*m.frame->Child(i), *m.frame->Parent()),
-                                   dialog::kButtonInset))
+                                   dialog::kCloseInset))
             << m.frame->Child(i)->Name();
-    EXPECT_EQ(m.frame->size, (Vec2{630, 960}));  // 2 × (295 + 20), 2 × (460 + 20)
-    EXPECT_EQ(left->localPosition.y, -435);      // the content stays where it was
+    // Wide enough for the close button (295 + 8) and then for the left button to clear the
+    // corner ornament (255 + 56); tall enough for the left button (460 + 20).
+    EXPECT_EQ(m.frame->size, (Vec2{622, 960}));
+    EXPECT_EQ(left->localPosition.y, -435);  // the content stays where it was
+    // Two buttons along the bottom edge of a small dialog: the frame widens until they clear the
+    // corner ornaments.
+    dialog::Modal alert = dialog::Open(root, "Alert", {640, 1136}, {540, 360});
+    dialog::Button(alert.frame, "Cancel", dialog::ButtonKind::Secondary, {-120, -120}, {220, 60},
+                   "", {});
+    dialog::FitFrame(*alert.frame);
+    EXPECT_EQ(alert.frame->size, (Vec2{572, 360}));  // 2 × (230 + 56)
     dialog::Modal big = dialog::Open(root, "Big", {640, 1136}, {600, 900});
     dialog::Button(big.frame, "Small", dialog::ButtonKind::Go, {0, 0}, {100, 50}, "", {});
     dialog::FitFrame(*big.frame);
