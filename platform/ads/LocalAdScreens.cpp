@@ -120,10 +120,11 @@ void LocalAdNetwork::StepFullScreen(float dt) {
     if (ViewNode* bar = s.bar.Get())
         bar->GetComponent<engine::ImageView>()->fillAmount = float(share);
     if (ViewNode* piece = s.piece.Get()) {
-        // A slow figure of eight, turning as it goes.
+        // A slow figure of eight, turning as it goes, below the creative's title (its upper
+        // fifth) and above its line of text.
         double t = s.elapsed * 0.9;
         piece->localPosition = {float(std::sin(t) * winSize_.x * 0.3),
-                                float(std::sin(2 * t) * winSize_.y * 0.12 + winSize_.y * 0.08), 0};
+                                float(std::sin(2 * t) * winSize_.y * 0.1 - winSize_.y * 0.06), 0};
         piece->rotationZ = float(std::fmod(s.elapsed * 40, 360.0));
     }
     if (!s.ended && share >= 1) {
