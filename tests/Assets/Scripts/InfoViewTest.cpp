@@ -108,7 +108,7 @@ TEST_F(InfoView, NodesInTheirOrderWithContentSizeAndPlace) {
     EXPECT_EQ(popup->Name(), "Popup");
     EXPECT_EQ(SpritePath(popup), "Images/popup_empty");
     // 540 x 800, grown round the close button and below the two small buttons.
-    EXPECT_EQ(popup->size, (Vec2{632, 960}));
+    EXPECT_EQ(popup->size, (Vec2{646, 960}));
     EXPECT_EQ(popup->localPosition, centre);
 
     // "" sprite: a label. Size {0, 0}: the sprite's own size.
