@@ -123,7 +123,7 @@ ViewNode* Dialogs::Alert(const std::string& title, const std::string& body, cons
 void Dialogs::ShowReviewAlert(bool show) {
     if (!show) return;
     ShowConfirm(
-        engine::Tr("Enjoying Velmora?"),
+        engine::Tr("Enjoying VELMORA?"),
         engine::Tr(
             "Please rate us or leave us a review!!\n<size=50><color=#ff9900>★★★★★</color></size>"),
         engine::Tr("Later"), engine::Tr("Rate Now"),

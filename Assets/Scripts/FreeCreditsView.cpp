@@ -192,7 +192,9 @@ void FreeCreditsView::ShowFreeCredits() {
           WithReward(engine::Tr("Collect free {0} CREDITS every day!"), Game::DAILY_REWARD),
           {500, 50}, -40, -120, Game::DAILY_REWARD, daily, isDaily, &FreeCreditsView::CollectDaily);
 
-    isVideo = Timer::Ticks(video) < ticks;
+    // The stored video time is never moved forward, so it would read as "waiting" for good from
+    // the first opening on; a video is there whenever an ad fills, not a bonus that waits.
+    isVideo = false;
     Place(popup,
           Game::CreateLabel(
               "RewardVideo", Game::COMMON_FONT,

@@ -122,7 +122,8 @@ void InfoView::ShowInfo() {
                              {0, -160});
     ButtonLabel(review, "", engine::Tr("Write Review"), 35, {400, 100}, {0, 0});
 
-    Caption(popup, "MoreGames", engine::Tr("Check out other exciting games!"), kIvory, {0, -250});
+    Caption(popup, "MoreGames", engine::Tr("Check out our other exciting games!"), kIvory,
+            {0, -250});
     ViewNode* moreGames = Place(popup,
                                 Game::CreateButton(
                                     "MoreGamesButton", "Images/bt_green", {0, 0},

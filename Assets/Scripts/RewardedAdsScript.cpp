@@ -84,12 +84,11 @@ void RewardedAdsScript::OnAdsShowFailure(const std::string&, videoads::ShowError
 
 void RewardedAdsScript::OnAdsShowComplete(const std::string& placementId,
                                           videoads::ShowCompletionState state) {
-    if (placementId == _adUnitId && state == videoads::ShowCompletionState::Completed) {
-        Report(true);
-        if (videoSdk_) videoSdk_->Load(_adUnitId, this);  // _isLoaded stays true meanwhile
-        return;
-    }
-    Report(false);
+    if (placementId != _adUnitId) return Report(false);
+    Report(state == videoads::ShowCompletionState::Completed);
+    // A placement plays once per load, watched or skipped: load the next one straight away so
+    // the next tap finds it (_isLoaded stays true meanwhile).
+    if (videoSdk_) videoSdk_->Load(_adUnitId, this);
 }
 
 }  // namespace velmora

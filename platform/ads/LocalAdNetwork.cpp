@@ -59,6 +59,12 @@ const std::vector<engine::SimKey>& LocalAdOptions::SimKeys() {
          0,
          0,
          "what the player does with a full-screen ad when headless"},
+        // A day is the longest cap a network's frequency setting offers.
+        {"ads.interstitial_interval",
+         {},
+         0,
+         86400,
+         "seconds of play between two interstitials (0: no cap)"},
         {"videoads.init", {"ok", "fail"}, 0, 0, "outcome of starting the video-ad network"},
         {"videoads.fill", {}, 0, 1, "share of video-ad loads that fill"},
         {"videoads.result",
@@ -90,6 +96,7 @@ bool LocalAdOptions::Set(const std::string& key, const std::string& value) {
     if (key == "ads.latency") latency = number;
     if (key == "ads.show") showFails = value == "fail";
     if (key == "ads.answer") answer = value;
+    if (key == "ads.interstitial_interval") interstitialInterval = number;
     if (key == "videoads.init") videoInitFails = value == "fail";
     if (key == "videoads.fill") videoFill = number;
     if (key == "videoads.result") videoResult = value;
@@ -230,9 +237,16 @@ void LocalAdNetwork::CloseScreen() {
     if (engine::ViewNode* layer = screenLayer_.Get()) layer->SetActive(false);
 }
 
+bool LocalAdNetwork::InterstitialAllowed() const {
+    const double interval = options_.interstitialInterval;
+    if (interval > 0 && lastInterstitial_ && now_ < *lastInterstitial_ + interval) return false;
+    return !lastRewarded_ || now_ >= *lastRewarded_ + kRestAfterRewarded;
+}
+
 bool LocalAdNetwork::ShowFullScreen(FullScreenKind kind, const Creative& creative,
                                     FullScreenEvents events) {
     if (screen_) return false;
+    if (kind == FullScreenKind::Interstitial && !InterstitialAllowed()) return false;
     lastFullScreen_ = creative.id;
     showing_ = std::make_unique<Showing>();
     showing_->kind = kind;
@@ -243,6 +257,7 @@ bool LocalAdNetwork::ShowFullScreen(FullScreenKind kind, const Creative& creativ
         showing_.reset();
         return false;
     }
+    if (kind == FullScreenKind::Interstitial) lastInterstitial_ = now_;
     if (showing_->events.opened) showing_->events.opened();
     return true;
 }
@@ -272,7 +287,9 @@ void LocalAdNetwork::CloseFullScreen() {
     if (!showing_) return;
     auto shown = std::move(showing_);
     CloseScreen();
-    bool watched = shown->kind == FullScreenKind::Video && shown->ended;
+    if (shown->kind == FullScreenKind::Video) lastRewarded_ = now_;
+    // An interstitial is "watched" once its countdown has run out.
+    bool watched = shown->ended;
     if (shown->events.closed) shown->events.closed(watched);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct LocalAdOptions {
     bool videoInitFails = false;            // videoads.init=fail
     double videoFill = 1;                   // videoads.fill
     std::string videoResult = "completed";  // videoads.result=completed|skipped|failed
+    // ads.interstitial_interval: the frequency cap, seconds of play between two interstitials
+    // (0: none).
+    double interstitialInterval = 180;
     uint64_t seed = 1;
 
     // The --sim keys consent.*, ads.* and videoads.*.
@@ -57,6 +61,8 @@ class LocalAdNetwork {
     static constexpr double kRefreshSeconds = 45;
     static constexpr double kInterstitialCountdown = 5;
     static constexpr double kVideoSeconds = 12;
+    // No interstitial this soon after a rewarded video closes, watched or skipped.
+    static constexpr double kRestAfterRewarded = 60;
 
     // Reads the screen from engine::Screen::Current(); overlay is the frame loop's overlay root.
     LocalAdNetwork(engine::ViewNode* overlay, UrlOpener* opener, LocalAdOptions options);
@@ -105,6 +111,9 @@ class LocalAdNetwork {
                          std::function<void(const ConsentAnswer&)> answered);
 
     bool ScreenBusy() const { return screen_.Get() != nullptr; }
+    // The frequency cap: false while an interstitial would come too soon after the last one or
+    // after a rewarded video. A capped interstitial is simply not ready.
+    bool InterstitialAllowed() const;
     void OpenLink(const std::string& link);
 
   private:
@@ -128,6 +137,8 @@ class LocalAdNetwork {
     int screenW_ = 0, screenH_ = 0;
     size_t nextCreative_ = 0;
     std::string lastFullScreen_;
+    // Network time of the last interstitial shown and of the last rewarded video's close.
+    std::optional<double> lastInterstitial_, lastRewarded_;
 
     engine::NodeRef bannerLayer_, screenLayer_, screen_;
     double now_ = 0;

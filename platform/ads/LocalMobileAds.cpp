@@ -147,7 +147,10 @@ class LocalFullScreen : public Base, public std::enable_shared_from_this<LocalFu
     LocalFullScreen(SdkLink sdk, Creative creative, bool video)
         : sdk_(sdk), creative_(std::move(creative)), video_(video) {}
 
-    bool CanShowAd() const override { return !shown_ && !destroyed_ && sdk_.Get(); }
+    bool CanShowAd() const override {
+        LocalAdNetwork* net = sdk_.Get();
+        return !shown_ && !destroyed_ && net && (video_ || net->InterstitialAllowed());
+    }
     void Destroy() override {
         destroyed_ = true;
         this->OnAdFullScreenContentOpened = nullptr, this->OnAdFullScreenContentClosed = nullptr;
@@ -165,6 +168,8 @@ class LocalFullScreen : public Base, public std::enable_shared_from_this<LocalFu
         };
         if (destroyed_) return fail({4, "The ad was destroyed."});
         if (shown_) return fail({1, "The ad has already been shown."});
+        // Capped: not ready yet, and still shown once the cap has passed.
+        if (!video_ && !net->InterstitialAllowed()) return fail({10, "The ad is not ready."});
         shown_ = true;
         if (net->Options().showFails) return fail({2, "The ad could not be shown."});
         LocalAdNetwork::FullScreenEvents events;

@@ -2,6 +2,10 @@
 
 namespace velmora::videoads {
 
+bool LocalVideoAds::IsInterstitialPlacement(const std::string& placementId) {
+    return placementId == kAndroidInterstitial || placementId == kIosInterstitial;
+}
+
 void LocalVideoAds::Initialize(const std::string& gameId, bool testMode,
                                InitializationListener* listener) {
     Listener::Ref ref(listener);
@@ -60,6 +64,9 @@ void LocalVideoAds::Show(const std::string& placementId, ShowListener* listener)
         auto it = ready_.find(placementId);
         if (it == ready_.end()) return fail(ShowError::NotReady, "The placement is not loaded.");
         if (network_.ScreenBusy()) return fail(ShowError::AlreadyShowing, "Something is showing.");
+        const bool interstitial = IsInterstitialPlacement(placementId);
+        if (interstitial && !network_.InterstitialAllowed())
+            return fail(ShowError::NotReady, "The placement is not ready.");
         if (network_.Options().videoResult == "failed")
             return fail(ShowError::VideoPlayerError, "The video could not be played.");
         ads::Creative creative = it->second;
@@ -82,8 +89,9 @@ void LocalVideoAds::Show(const std::string& placementId, ShowListener* listener)
                                                       ? ShowCompletionState::Completed
                                                       : ShowCompletionState::Skipped);
         };
-        network_.ShowFullScreen(ads::LocalAdNetwork::FullScreenKind::Video, creative,
-                                std::move(events));
+        network_.ShowFullScreen(interstitial ? ads::LocalAdNetwork::FullScreenKind::Interstitial
+                                             : ads::LocalAdNetwork::FullScreenKind::Video,
+                                creative, std::move(events));
     });
 }
 

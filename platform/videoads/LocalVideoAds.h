@@ -13,6 +13,12 @@ namespace velmora::videoads {
 
 class LocalVideoAds : public VideoAds {
   public:
+    // The placements the network's dashboard sets up as interstitials (skippable, no reward);
+    // every other placement plays as a rewarded video.
+    static constexpr const char* kAndroidInterstitial = "Android_Interstitial";
+    static constexpr const char* kIosInterstitial = "iOS_Interstitial";
+    static bool IsInterstitialPlacement(const std::string& placementId);
+
     explicit LocalVideoAds(ads::LocalAdNetwork& network) : network_(network) {}
 
     void Initialize(const std::string& gameId, bool testMode,

@@ -370,7 +370,7 @@ TEST_F(ReviewRequest, AsksWithFiveStarsAndTwoAnswers) {
     game->ShowReviewAlert(true);
     ViewNode* panel = Request();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->FindChild("Title")->GetComponent<TextView>()->text, "Enjoying Velmora?");
+    EXPECT_EQ(panel->FindChild("Title")->GetComponent<TextView>()->text, "Enjoying VELMORA?");
     auto* body = panel->FindChild("Body")->GetComponent<TextView>();
     EXPECT_EQ(body->text, kReviewBody);
     EXPECT_TRUE(body->richText);

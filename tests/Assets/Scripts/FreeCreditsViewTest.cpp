@@ -289,8 +289,9 @@ TEST_F(FreeCredits, OpeningShowsEachBonusWaitingOrAvailable) {
         EXPECT_EQ(game->freeCreditsView().Ticks(), velmora::Timer::Ticks(start + c.openAt));
         EXPECT_EQ(game->freeCreditsView().IsHourly(), c.hourly);
         EXPECT_EQ(game->freeCreditsView().IsDaily(), c.daily);
-        // The video stamp lies in the past from the first start on.
-        EXPECT_EQ(game->freeCreditsView().IsVideo(), c.openAt > 0s);
+        // A video can be watched at any time: it is no waiting bonus, so it never keeps the
+        // button blinking.
+        EXPECT_FALSE(game->freeCreditsView().IsVideo());
         for (auto [bonus, on, text] :
              {std::tuple{"Hourly", c.hourly, c.hourlyText}, {"Daily", c.daily, c.dailyText}}) {
             SCOPED_TRACE(bonus);
@@ -305,6 +306,9 @@ TEST_F(FreeCredits, OpeningShowsEachBonusWaitingOrAvailable) {
         // The flags outlive the view.
         EXPECT_EQ(game->freeCreditsView().IsHourly(), c.hourly);
         EXPECT_EQ(game->freeCreditsView().IsDaily(), c.daily);
+        // Closed with nothing waiting, the button stays still.
+        Step();
+        EXPECT_EQ(FreeButtonBlink()->isPaused, !(c.hourly || c.daily));
     }
 }
 
@@ -560,7 +564,7 @@ TEST_F(FreeCredits, CloseAsksForNotificationsAndAReviewOnTheirDraws) {
         }
         std::vector<std::string> want;
         if (c.alarm) want.push_back("Free Credits Alarm");
-        if (c.review) want.push_back("Enjoying Velmora?");
+        if (c.review) want.push_back("Enjoying VELMORA?");
         EXPECT_EQ(titles, want);
     }
 }
@@ -588,7 +592,7 @@ TEST_F(FreeCredits, AGrantDuringAWinsCountUpEndsTheSpinOnceAndPaysNothingTwice) 
     EXPECT_EQ(game->Credit(), 850);
     EXPECT_EQ(game->CreditNumber()->_current, 850);
     EXPECT_EQ(Count("Confirm"), 1);
-    EXPECT_EQ(TopDialogTitle(), "Enjoying Velmora?");
+    EXPECT_EQ(TopDialogTitle(), "Enjoying VELMORA?");
     Answer("Cancel");
     CloseQuietly();
     // The spin button works again.

@@ -139,7 +139,7 @@ TEST_F(InfoView, NodesInTheirOrderWithContentSizeAndPlace) {
         {"Star", "Images/star", 0, kWhite, {}, {-50, -90}},
         {"Star", "Images/star", 0, kWhite, {}, {-100, -90}},
         {"ReviewButton", "Images/bt_green", 0, kWhite, {}, {0, -160}, "Write Review", 35},
-        {"MoreGames", "Check out other exciting games!", 30, kIvory, {500, 60}, {0, -250}},
+        {"MoreGames", "Check out our other exciting games!", 30, kIvory, {500, 60}, {0, -250}},
         {"MoreGamesButton", "Images/bt_green", 0, kWhite, {}, {0, -315}, "More Games", 35},
         {"Version", "Ver 1.3.2", 25, {1, 1, 1, 0.75f}, {200, 50}, {150, -370}},
         {"Language", "Images/bt_gray", 0, kWhite, {170, 50}, {-182, -435}, "English", 30},

@@ -79,8 +79,9 @@ TEST_F(Rewarded, AVideoNetworkShowReportsTheRewardOnlyWhenCompleted) {
         bool earned, reloads;
     } cases[] = {
         {"completed", true, ShowCompletionState::Completed, true, true},
-        {"skipped", true, ShowCompletionState::Skipped, false, false},
-        {"other outcome", true, ShowCompletionState::Unknown, false, false},
+        // A skipped placement is spent too: it loads again so the next tap plays.
+        {"skipped", true, ShowCompletionState::Skipped, false, true},
+        {"other outcome", true, ShowCompletionState::Unknown, false, true},
         {"another placement completed", false, ShowCompletionState::Completed, false, false},
     };
     for (const Case& c : cases) {

@@ -72,6 +72,7 @@ TEST_F(GameOnNetwork, WithoutFillTheHeightWaitsForTheFirstBannerThatLoads) {
 TEST_F(GameOnNetwork, AnInterstitialRunsTheCallerOnClosingAndTheNextOneLoads) {
     auto o = Quick();
     o.answer = "close";
+    o.interstitialInterval = 0;  // the load cycle alone; the cap has its own test
     Start(o);
     Frames(3);
     ASSERT_TRUE(adMob->IsInterstitialLoaded());
@@ -106,13 +107,13 @@ TEST_F(GameOnNetwork, WithBothNetworksReadyTheAdvertisingSdksRewardedAdWins) {
     EXPECT_TRUE(reward->_isLoaded);
 }
 
-// Only the video-ad network fills: watched to the end it rewards, skipped it does not, and
-// the skipped placement is not reloaded but still counts as loaded.
+// Only the video-ad network fills: watched to the end it rewards, skipped it does not; either
+// way the spent placement loads again, so the next tap plays.
 TEST_F(GameOnNetwork, OnlyTheVideoNetworkReadyRewardsAWatchedVideoOnly) {
     struct Case {
         const char* answer;
         bool earned, readyAgain;
-    } cases[] = {{"watch", true, true}, {"close", false, false}};
+    } cases[] = {{"watch", true, true}, {"close", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         auto o = Quick();
@@ -130,6 +131,12 @@ TEST_F(GameOnNetwork, OnlyTheVideoNetworkReadyRewardsAWatchedVideoOnly) {
         EXPECT_EQ(got, std::vector<bool>{c.earned});
         EXPECT_TRUE(reward->_isLoaded);
         EXPECT_EQ(video_->IsReady("Android_Rewarded"), c.readyAgain);
+        // The next tap plays the next video at once.
+        reward->ShowAd([&](bool e) { got.push_back(e); });
+        Frames(2);
+        EXPECT_TRUE(Showing("RewardedVideo"));
+        Seconds(LocalAdNetwork::kVideoSeconds + 1);
+        EXPECT_EQ(got.size(), 2u);
         reward->node()->Destroy();
         Frames();
     }
@@ -168,6 +175,113 @@ TEST_F(GameOnNetwork, ResultsForADestroyedRewardedComponentAreDropped) {
     Seconds(LocalAdNetwork::kVideoSeconds + 1);
     EXPECT_FALSE(called);
     EXPECT_FALSE(Showing("RewardedVideo"));
+}
+
+}  // namespace
+}  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+// A 20-minute session: a popup closes every 16 s and asks for an interstitial in
+// Game.ShowInterstitial's order (the advertising SDK, then the video network, else straight on);
+// a rewarded video may play at 190 s. The network's cap decides which closes show one.
+TEST_F(GameOnNetwork, InterstitialsKeepTheFrequencyCapOverATwentyMinuteSession) {
+    struct Case {
+        const char* name;
+        double interval, fill;
+        bool rewarded;
+        const char* answer;
+        std::vector<int> shownAt;  // seconds of the closes that showed an interstitial
+    } cases[] = {
+        {"default cap", 180, 1, false, "close", {16, 208, 400, 592, 784, 976, 1168}},
+        {"only the video network fills",
+         180,
+         0,
+         false,
+         "close",
+         {16, 208, 400, 592, 784, 976, 1168}},
+        {"a five-minute cap", 300, 1, false, "close", {16, 320, 624, 928}},
+        {"a rewarded video watched", 180, 1, true, "watch", {16, 272, 464, 656, 848, 1040}},
+        {"a rewarded video skipped", 180, 1, true, "close", {16, 256, 448, 640, 832, 1024}},
+        {"the cap turned off", 0, 1, false, "close", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto o = Quick();
+        o.interstitialInterval = c.interval;
+        o.fill = c.fill;
+        o.answer = c.answer;
+        Start(o);
+        auto showInterstitial = [&](std::function<void()> then) {
+            if (adMob->IsInterstitialLoaded()) return adMob->ShowInterstitial(then);
+            if (videoAds->IsLoaded()) return videoAds->ShowAd(then);
+            then();
+        };
+        std::vector<int> shownAt;
+        int closes = 0, ran = 0;
+        RewardedAdsScript* reward = nullptr;
+        std::vector<bool> earned;
+        for (int q = 1; q <= 20 * 60 * 4; ++q) {
+            loop_.Step(0.25f);
+            if (q % 4) continue;
+            int t = q / 4;
+            if (c.rewarded && t == 180) reward = Reward();
+            if (reward && t == 190) reward->ShowAd([&](bool e) { earned.push_back(e); });
+            if (t % 16) continue;
+            bool before = Showing("Interstitial");
+            ++closes;
+            showInterstitial([&] { ++ran; });
+            loop_.Step(0.25f), loop_.Step(0.25f);
+            q += 2;
+            if (!before && Showing("Interstitial")) shownAt.push_back(t);
+        }
+        Seconds(10);
+        if (c.interval > 0) {
+            EXPECT_EQ(shownAt, c.shownAt);
+        } else {
+            EXPECT_EQ(int(shownAt.size()), closes) << "every close shows one";
+        }
+        EXPECT_EQ(ran, closes) << "every caller goes on, shown or not";
+        if (c.rewarded) {
+            EXPECT_EQ(earned, std::vector<bool>{std::string(c.answer) == "watch"});
+        }
+        if (reward) reward->node()->Destroy();
+        gameNode->Destroy();
+        Frames();
+    }
+}
+
+TEST(LocalAdOptions, TheInterstitialIntervalIsSecondsOfPlayUpToADay) {
+    ads::LocalAdOptions o;
+    EXPECT_EQ(o.interstitialInterval, 180) << "three minutes unless set";
+    EXPECT_TRUE(o.Set("ads.interstitial_interval", "0"));
+    EXPECT_EQ(o.interstitialInterval, 0);
+    EXPECT_TRUE(o.Set("ads.interstitial_interval", "45.5"));
+    EXPECT_EQ(o.interstitialInterval, 45.5);
+    for (const char* bad : {"-1", "86401", "soon", ""})
+        EXPECT_FALSE(o.Set("ads.interstitial_interval", bad)) << bad;
+    EXPECT_EQ(o.interstitialInterval, 45.5);
+}
+
+// The video network's interstitial placement plays as an interstitial: a countdown, no reward
+// wording, and it reports as completed once the countdown has run out.
+TEST_F(GameOnNetwork, TheVideoNetworksInterstitialIsDrawnAndReportedAsOne) {
+    auto o = Quick();
+    o.fill = 0;
+    o.answer = "close";
+    Start(o);
+    Frames(3);
+    ASSERT_TRUE(videoAds->IsLoaded());
+    int ran = 0;
+    videoAds->ShowAd([&] { ++ran; });
+    Frames(2);
+    EXPECT_TRUE(Showing("Interstitial"));
+    EXPECT_FALSE(Showing("RewardedVideo"));
+    EXPECT_EQ(Find("Ads/Interstitial/Remaining"), nullptr) << "no \"Reward in\" line";
+    Seconds(LocalAdNetwork::kInterstitialCountdown + 1);
+    EXPECT_FALSE(Showing("Interstitial"));
+    EXPECT_EQ(ran, 1);
 }
 
 }  // namespace
