@@ -68,6 +68,13 @@ struct FreeCreditsRecord {
 };
 
 namespace {
+// True when next lay more than one period ahead of now and was brought back to now + period.
+bool Cap(engine::UtcTime& next, engine::UtcTime now, std::chrono::nanoseconds period) {
+    if (next <= now + period) return false;
+    next = now + period;
+    return true;
+}
+
 // Waiting: the countdown shows and the button is off. Available: the caption and the button.
 void ShowBonusState(FreeCreditsRecord::Bonus& b, bool available) {
     b.countdown->enabled = !available;
@@ -82,15 +89,28 @@ void FreeCreditsView::LoadState() {
     hourly = ReadTime(prefs, "hourly", now + 10min);
     daily = ReadTime(prefs, "daily", now + 1h);
     video = ReadTime(prefs, "video", now);
+    Cap(hourly, now, 1h);
+    Cap(daily, now, 24h);
     PreferenceStore::Batch batch(prefs);
     prefs.SetString("hourly", FormatUtc(hourly));
     prefs.SetString("daily", FormatUtc(daily));
     prefs.SetString("video", FormatUtc(video));
 }
 
+void FreeCreditsView::CapBonusTimes() {
+    engine::UtcTime now = engine::UtcClock::Current().Now();
+    bool hourlyMoved = Cap(hourly, now, 1h), dailyMoved = Cap(daily, now, 24h);
+    if (!hourlyMoved && !dailyMoved) return;
+    PreferenceStore& prefs = *game_.Platform().prefs;
+    PreferenceStore::Batch batch(prefs);
+    if (hourlyMoved) prefs.SetString("hourly", FormatUtc(hourly));
+    if (dailyMoved) prefs.SetString("daily", FormatUtc(daily));
+}
+
 void FreeCreditsView::ShowFreeCredits() {
     Game& g = game_;
     if (isFreeView || !g._canvas) return;
+    CapBonusTimes();
     isAdWatched = false;
     auto record = std::make_shared<FreeCreditsRecord>();
     std::weak_ptr<FreeCreditsRecord> weak = record;

@@ -20,6 +20,10 @@ class FreeCreditsView {
 
     // Reads the bonus times, a missing or damaged one as if the game were new, and stores them.
     void LoadState();
+    // A bonus time more than its period ahead (the clock was moved back, or the stored value is
+    // damaged) comes back to now plus the period, stored in one batch: no bonus is ever further
+    // away than one wait. At start-up and whenever the view opens.
+    void CapBonusTimes();
 
     engine::UtcTime Hourly() const { return hourly; }
     engine::UtcTime Daily() const { return daily; }

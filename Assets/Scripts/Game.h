@@ -191,6 +191,9 @@ class Game : public engine::Component, public ElementFactory {
     void OnNumberAnimationEnded();
     void OnMaxBet();
     void OnBetOne();
+    // SPIN with a credit below the bet: the bet comes down to what the credit allows, or, at no
+    // credit at all, an alert leads to the free credits.
+    void OutOfCredits();
     void PlaySound(const engine::ClipPtr& clip, float delay);
     // The spin and max-bet buttons: a press while a spin is in progress hurries it instead.
     void OnSpinButton();

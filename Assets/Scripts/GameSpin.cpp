@@ -12,6 +12,7 @@
 #include "Reel.h"
 #include "platform/engine/ButtonView.h"
 #include "platform/engine/Dialog.h"
+#include "platform/engine/Messages.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Rumble.h"
@@ -228,7 +229,8 @@ void Game::OnNumberAnimationEnded() {
 }
 
 void Game::OnMaxBet() {
-    if (isSpinning || _credit <= 0) return;
+    if (isSpinning) return;
+    if (_credit <= 0) return OutOfCredits();
     PlaySound(buttonSound, 0);
     bet = int32_t(std::min<int64_t>(3, _credit));
     if (betNumber) betNumber->text = FormatN0(bet);
@@ -238,12 +240,29 @@ void Game::OnMaxBet() {
 void Game::OnBetOne() {
     if (isSpinning) return;
     PlaySound(buttonSound, 0);
+    // Bets the credit cannot cover are skipped: back to one.
     bet = bet % 3 + 1;
+    if (bet > _credit) bet = 1;
     if (betNumber) betNumber->text = FormatN0(bet);
 }
 
+void Game::OutOfCredits() {
+    // Nothing is charged or counted here: the tap only shows the way on.
+    if (_credit >= 1) {
+        PlaySound(buttonSound, 0);
+        bet = int32_t(std::min<int64_t>(bet, _credit));
+        if (betNumber) betNumber->text = FormatN0(bet);
+        return;
+    }
+    ShowAlert(
+        engine::Tr("Out of Credits"), engine::Tr("Collect free credits\nto keep playing!"),
+        engine::Tr("FREE CREDITS"), [this] { ShowFreeCredits(); }, "Images/icon_cherry");
+}
+
 void Game::OnSpinButton() {
-    if (!HurrySpin()) StartSpin();
+    if (HurrySpin()) return;
+    if (!machine::CanSpin(_credit, bet)) return OutOfCredits();
+    StartSpin();
 }
 
 void Game::OnMaxBetButton() {

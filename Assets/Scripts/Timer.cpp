@@ -84,8 +84,9 @@ void Timer::Run(engine::UtcTime target, std::function<void()> callback, std::str
 
 void Timer::Update(float /*dt*/) {
     if (_status <= 0) return;
-    // The text changes only when the whole second of the clock moves on.
-    if (_ticks / TICKS_PER_SECOND >= NowTicks() / TICKS_PER_SECOND) return;
+    // The text changes only when the whole second of the clock moves, either way: a clock set
+    // back must not freeze the countdown until it catches up.
+    if (_ticks / TICKS_PER_SECOND == NowTicks() / TICKS_PER_SECOND) return;
     _ticks = NowTicks();
     int64_t left = Ticks(_target) - _ticks;
     if (left <= 0) {
@@ -103,7 +104,7 @@ void Timer::Update(float /*dt*/) {
 double Timer::NextUpdateIn() const {
     if (_status <= 0) return kIdle;
     int64_t now = NowTicks();
-    if (_ticks / TICKS_PER_SECOND < now / TICKS_PER_SECOND) return 0;
+    if (_ticks / TICKS_PER_SECOND != now / TICKS_PER_SECOND) return 0;
     return double(TICKS_PER_SECOND - now % TICKS_PER_SECOND) / TICKS_PER_SECOND;
 }
 

@@ -273,7 +273,8 @@ TEST_F(FreeCredits, OpeningShowsEachBonusWaitingOrAvailable) {
         {"hourly equal to ticks", 600s, true, false, "00:00:00", "00:50:00"},
         {"hourly passed", 601s, true, false, "00:00:01", "00:49:59"},
         {"both passed", 3601s, true, true, "00:50:01", "00:00:01"},
-        {"clock moved back", 0s, false, false, "02:05:00", "01:00:00", 26h + 5min},
+        // More than an hour away cannot be: it comes back to one hour.
+        {"clock moved back", 0s, false, false, "01:00:00", "01:00:00", 26h + 5min},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,6 +311,70 @@ TEST_F(FreeCredits, OpeningShowsEachBonusWaitingOrAvailable) {
         Step();
         EXPECT_EQ(FreeButtonBlink()->isPaused, !(c.hourly || c.daily));
     }
+}
+
+// A bonus never lies further away than one wait, whatever the clock or the store says: a time
+// more than one period ahead comes back to now + period, at start-up and when the view opens,
+// stored in one batch.
+TEST_F(FreeCredits, ABonusTimeBeyondItsPeriodComesBackToOnePeriod) {
+    Start();
+    struct Case {
+        const char* what;
+        std::chrono::nanoseconds hourlyAhead, dailyAhead;  // stored time minus now
+        const char* hourlyText;
+        const char* dailyText;
+        bool capped;
+    } cases[] = {
+        {"clock back an hour", 2h - 1s, 25h - 1s, "01:00:00", "00:00:00", true},
+        {"clock back a day", 25h, 48h, "01:00:00", "00:00:00", true},
+        {"clock back three years", 3 * 8766h, 3 * 8766h, "01:00:00", "00:00:00", true},
+        {"a damaged far time", 200 * 8766h, 200 * 8766h, "01:00:00", "00:00:00", true},
+        {"within the period", 30min, 5h, "00:30:00", "05:00:00", false},
+        {"clock forward: due", -3h, -30h, "", "", false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::UtcTime now = clock.Now();
+        velmora::SetBonuses(*game, {.hourly = now + c.hourlyAhead,
+                                    .daily = now + c.dailyAhead,
+                                    .isHourly = false,
+                                    .isDaily = false});
+        game->ShowFreeCredits();
+        auto& v = game->freeCreditsView();
+        EXPECT_LE(v.Hourly(), now + 1h);
+        EXPECT_LE(v.Daily(), now + 24h);
+        EXPECT_EQ(Text("Hourly", "Timer")->enabled, c.hourlyText[0] != 0);
+        if (c.hourlyText[0]) EXPECT_EQ(Text("Hourly", "Timer")->text, c.hourlyText);
+        if (c.dailyText[0]) {
+            // Exactly a day shows as 00:00:00 (whole days are not shown) and ticks on to 23:59:59.
+            EXPECT_EQ(Text("Daily", "Timer")->text, c.dailyText);
+        }
+        if (c.capped) {
+            EXPECT_EQ(prefs.GetString("hourly", ""), velmora::FormatUtc(v.Hourly()));
+            EXPECT_EQ(prefs.GetString("daily", ""), velmora::FormatUtc(v.Daily()));
+        }
+        CloseQuietly();
+    }
+}
+
+// The countdown follows the clock both ways: set back, it shows the longer wait at once instead
+// of freezing until the clock catches up.
+TEST_F(FreeCredits, ACountdownFollowsTheClockInBothDirections) {
+    Start();
+    engine::UtcTime open = clock.Now();
+    velmora::SetBonuses(*game, {.hourly = open + 30min, .isHourly = false});
+    game->ShowFreeCredits();
+    ASSERT_EQ(Text("Hourly", "Timer")->text, "00:30:00");
+    // Half a second past each mark, so the frame's own tick does not cross a second.
+    for (auto [at, text] : {std::pair{std::chrono::nanoseconds(20min), "00:09:59"},
+                            {std::chrono::nanoseconds(-10min), "00:39:59"},
+                            {std::chrono::nanoseconds(15min), "00:14:59"}}) {
+        SCOPED_TRACE(text);
+        clock.Set(open + at + 500ms);
+        Step();
+        EXPECT_EQ(Text("Hourly", "Timer")->text, text);
+    }
+    CloseQuietly();
 }
 
 TEST_F(FreeCredits, ACountdownReachingZeroWhileOpenEnablesItsButtonWithinASecond) {

@@ -58,9 +58,14 @@ TEST_F(GameState, StoredValuesAreLoadedAndDamagedOnesFallBackToTheirDefaults) {
         {"isSound", "False", [](auto& g) { EXPECT_FALSE(g.IsSound()); }},
         {"isSound", "false", [](auto& g) { EXPECT_TRUE(g.IsSound()); }},
         {"isReview", "True", [](auto& g) { EXPECT_TRUE(g.dialogs().IsReview()); }},
+        {"hourly", "2026-12-23T04:30:00.0000000Z",
+         [](auto& g) {
+             EXPECT_EQ(g.freeCreditsView().Hourly(), Utc("2026-12-23T04:30:00.0000000Z"));
+         }},
+        // More than an hour ahead (a clock moved back): one hour from now.
         {"hourly", "2027-01-01T00:00:00.0000000Z",
          [](auto& g) {
-             EXPECT_EQ(g.freeCreditsView().Hourly(), Utc("2027-01-01T00:00:00.0000000Z"));
+             EXPECT_EQ(g.freeCreditsView().Hourly(), Utc("2026-12-23T05:00:00.0000000Z"));
          }},
         {"hourly", "tomorrow",
          [](auto& g) {

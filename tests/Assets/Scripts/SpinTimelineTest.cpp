@@ -7,7 +7,9 @@
 #include "Assets/Scripts/Number.h"
 #include "Assets/Scripts/Reel.h"
 #include "GameFixture.h"
+#include "platform/engine/ButtonView.h"
 #include "platform/engine/Rumble.h"
+#include "platform/engine/TextView.h"
 
 using namespace testing_game;
 
@@ -302,20 +304,86 @@ TEST_F(Spin, CreditEqualToTheBetSpinsDownToZeroShownAtOnce) {
     EXPECT_EQ(game->LuckyTimer(), 8);
 }
 
-TEST_F(Spin, BetOneCyclesOneToThreeWhateverTheCredits) {
-    velmora::SetMachine(*game, {.credit = 1, .bet = 1});
-    for (int expected : {2, 3, 1, 2}) {
-        Step();  // one press a frame: a clip is not stacked on itself within a frame
-        audio.played.clear();
-        game->OnBetOne();
-        EXPECT_EQ(game->Bet(), expected);
-        EXPECT_EQ(game->BetNumber()->text, std::to_string(expected));
-        EXPECT_EQ(audio.played, (std::vector<std::string>{"shot:Sounds/button"}));
+// BET ONE cycles 1, 2, 3 and back, skipping the bets the credit cannot cover.
+TEST_F(Spin, BetOneCyclesThroughTheBetsTheCreditCovers) {
+    struct Case {
+        int64_t credit;
+        std::vector<int> bets;
+    } cases[] = {{0, {1, 1}}, {1, {1, 1}}, {2, {2, 1, 2}}, {3, {2, 3, 1, 2}}, {500, {2, 3, 1}}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.credit);
+        velmora::SetMachine(*game, {.credit = c.credit, .bet = 1});
+        for (int expected : c.bets) {
+            Step();  // one press a frame: a clip is not stacked on itself within a frame
+            audio.played.clear();
+            game->OnBetOne();
+            EXPECT_EQ(game->Bet(), expected);
+            EXPECT_EQ(game->BetNumber()->text, std::to_string(expected));
+            EXPECT_EQ(audio.played, (std::vector<std::string>{"shot:Sounds/button"}));
+        }
     }
+    velmora::SetMachine(*game, {.credit = 1, .bet = 3});
     audio.played.clear();
     game->StartSpin();  // a bet above the credits
     EXPECT_FALSE(game->IsSpinning());
     EXPECT_TRUE(audio.played.empty());
+}
+
+// SPIN that cannot spin shows the way on: the bet comes down to the credit, or at no credit an
+// alert leads to the free credits. Nothing is charged or counted.
+TEST_F(Spin, SpinWithTooFewCreditsLowersTheBetOrLeadsToFreeCredits) {
+    struct Case {
+        int64_t credit;
+        int32_t bet;
+        bool spins;
+        int32_t betAfter;
+        bool alert;
+    } cases[] = {
+        {0, 1, false, 1, true}, {0, 2, false, 2, true},  {0, 3, false, 3, true},
+        {1, 1, true, 1, false}, {1, 2, false, 1, false}, {1, 3, false, 1, false},
+        {2, 1, true, 1, false}, {2, 2, true, 2, false},  {2, 3, false, 2, false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE("credit " + std::to_string(c.credit) + " bet " + std::to_string(c.bet));
+        velmora::SetMachine(*game, {.credit = c.credit, .bet = c.bet, .isSpinning = false});
+        int32_t plays = game->PlayCount();
+        random.next = {9, 99, kBlank, 99, kBlank, 99, kBlank, 0, 10, 2, 2};
+        game->OnSpinButton();
+        EXPECT_EQ(game->IsSpinning(), c.spins);
+        EXPECT_EQ(game->Bet(), c.betAfter);
+        if (c.betAfter != c.bet) {
+            EXPECT_EQ(game->BetNumber()->text, std::to_string(c.betAfter));
+        }
+        EXPECT_EQ(game->PlayCount(), plays + (c.spins ? 1 : 0));
+        EXPECT_EQ(game->Credit(), c.credit - (c.spins ? c.bet : 0));
+        engine::ViewNode* alert = nullptr;
+        for (size_t i = canvas->ChildCount(); i-- > 0;)
+            if (canvas->Child(i)->Name() == "Confirm" && !canvas->Child(i)->IsDestroyed())
+                alert = canvas->Child(i);
+        ASSERT_EQ(alert != nullptr, c.alert);
+        if (alert) {
+            engine::ViewNode* popup = alert->FindChild("Popup");
+            EXPECT_EQ(popup->FindChild("Title")->GetComponent<engine::TextView>()->text,
+                      "Out of Credits");
+            popup->FindChild("Ok")->GetComponent<engine::ButtonView>()->Click();
+            Step();
+            EXPECT_TRUE(game->freeCreditsView().IsFreeView()) << "the alert opens the free credits";
+            EXPECT_EQ(game->Credit(), 0);
+            random.next = {99, 99};  // no prompt, no review request
+            canvas->FindChild("FreeCredits")
+                ->FindChild("Popup")
+                ->FindChild("Close")
+                ->GetComponent<engine::ButtonView>()
+                ->Click();
+            Step();
+            random.next.clear();
+            ASSERT_FALSE(game->freeCreditsView().IsFreeView());
+        }
+        if (c.spins) {
+            while (game->IsSpinning())
+                Step();
+        }
+    }
 }
 
 TEST_F(Spin, PlaySoundMixesAtOnceOrPlaysTheLatestDelayedClip) {
