@@ -256,7 +256,7 @@ void Game::OutOfCredits() {
     }
     ShowAlert(
         engine::Tr("Out of Credits"), engine::Tr("Collect free credits\nto keep playing!"),
-        engine::Tr("FREE CREDITS"), [this] { ShowFreeCredits(); }, "Images/icon_cherry");
+        engine::Tr("FREE"), [this] { ShowFreeCredits(); }, "Images/icon_cherry");
 }
 
 void Game::OnSpinButton() {
