@@ -347,7 +347,7 @@ TEST_F(Spin, SpinWithTooFewCreditsLowersTheBetOrLeadsToFreeCredits) {
         SCOPED_TRACE("credit " + std::to_string(c.credit) + " bet " + std::to_string(c.bet));
         velmora::SetMachine(*game, {.credit = c.credit, .bet = c.bet, .isSpinning = false});
         int32_t plays = game->PlayCount();
-        random.next = {9, 99, kBlank, 99, kBlank, 99, kBlank, 0, 10, 2, 2};
+        random.next.clear();  // a spin that plays draws from the seeded generator
         game->OnSpinButton();
         EXPECT_EQ(game->IsSpinning(), c.spins);
         EXPECT_EQ(game->Bet(), c.betAfter);
