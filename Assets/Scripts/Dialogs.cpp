@@ -98,7 +98,7 @@ void Dialogs::ShowAlert(const std::string& title, const std::string& body, const
 
 void Dialogs::ShowNotice(const std::string& title, const std::string& body) {
     if (ViewNode* shown = notice_.Get(); shown && !shown->IsDestroyed()) return;
-    notice_ = Alert(title, body, "OK", nullptr, "");
+    notice_ = Alert(title, body, engine::Tr("OK"), nullptr, "");
 }
 
 ViewNode* Dialogs::Alert(const std::string& title, const std::string& body, const std::string& ok,

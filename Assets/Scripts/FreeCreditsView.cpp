@@ -283,7 +283,8 @@ std::function<void(bool)> FreeCreditsView::MakeRewardResult(FreeCreditsRecord& r
         auto record = weak.lock();
         if (!complete)
             return game_.dialogs().ShowNotice(
-                "No Reward", "The video did not play to the end,\nso no credits this time.");
+                engine::Tr("No Reward"),
+                engine::Tr("The video did not play to the end,\nso no credits this time."));
         if (!record) return;
         isAdWatched = true;
         if (!record->rewardCollect) {

@@ -134,8 +134,9 @@ void Game::SendBonusNotification(int id) {
 
 void Game::OpenNotificationSettings() {
     if (!Utilities::OpenNotificationSettings(platform_.systemSettings))
-        dialogs().ShowNotice("Notifications",
-                             "The settings page could not be opened.\nPlease try again later.");
+        dialogs().ShowNotice(
+            engine::Tr("Notifications"),
+            engine::Tr("The settings page could not be opened.\nPlease try again later."));
 }
 
 bool Game::IsNotificationPermitted() const {

@@ -2,6 +2,7 @@
 #include "Dialogs.h"
 #include "GPGSIds.h"
 #include "Game.h"
+#include "platform/engine/Messages.h"
 #include "platform/gameservices/GameServices.h"
 
 namespace velmora {
@@ -15,8 +16,8 @@ void ShowSignedIn(Game& game, GameServices* services, const std::function<void()
         // A cancelled prompt was the player's own answer; anything else would look like a dead
         // button.
         if (status != SignInStatus::Canceled)
-            game.dialogs().ShowNotice("Sign-In Failed",
-                                      "Could not sign in. Please try again later.");
+            game.dialogs().ShowNotice(engine::Tr("Sign-In Failed"),
+                                      engine::Tr("Could not sign in. Please try again later."));
     });
 }
 }  // namespace
