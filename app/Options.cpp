@@ -13,7 +13,8 @@ namespace velmora::app {
 namespace {
 
 std::string EnvDir(const char* var, const char* fallbackUnderHome) {
-    if (const char* v = std::getenv(var); v && *v) return std::string(v) + "/velmora";
+    // A relative XDG folder would follow the current folder around; the XDG rules say ignore it.
+    if (const char* v = std::getenv(var); v && *v == '/') return std::string(v) + "/velmora";
     const char* home = std::getenv("HOME");
     return std::string(home && *home ? home : ".") + "/" + fallbackUnderHome + "/velmora";
 }

@@ -3,23 +3,25 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
+#include "DataFolders.h"
 #include "Run.h"
 
 namespace velmora::app {
 
 int PlayGame(char** argv, const Options&) {
-    // The player is the binary installed beside this one, wherever this one was started from.
-    std::error_code ec;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) {
-        std::fprintf(stderr, "velmora: cannot find where velmora lies: %s\n", ec.message().c_str());
+    // The player is the binary of this install: beside this one in a build tree, in its own
+    // folder of the install layout otherwise.
+    std::vector<std::string> players = PlayerPaths();
+    for (const std::string& player : players) {
+        if (access(player.c_str(), X_OK) != 0) continue;
+        execv(player.c_str(), argv);
+        std::fprintf(stderr, "velmora: cannot start %s: %s\n", player.c_str(), std::strerror(errno));
         return 1;
     }
-    std::string player = (self.parent_path() / "velmora_play").string();
-    execv(player.c_str(), argv);
-    std::fprintf(stderr, "velmora: cannot start %s: %s\n", player.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "velmora: the game's player velmora_play is not %s; reinstall the game\n",
+                 players.empty() ? "found (the system does not say where velmora lies)"
+                                 : ("at " + ListOfFolders(players)).c_str());
     return 1;
 }
 

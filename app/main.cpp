@@ -4,6 +4,7 @@
 #include <iostream>
 #include <thread>
 
+#include "DataFolders.h"
 #include "Options.h"
 #include "Run.h"
 #include "Tools.h"
@@ -21,7 +22,22 @@ int main(int argc, char** argv) {
     }
     if (o.help) return std::fputs(o.helpText.c_str(), stdout), 0;
     if (o.version) return std::printf("velmora %s\n", velmora::settings::kVersion), 0;
-    if (o.resources.empty()) o.resources = engine::Resources::FindDefaultRoot(argv[0]);
+#ifdef VELMORA_PLAYER
+    constexpr bool player = true;
+#else
+    constexpr bool player = false;
+#endif
+    std::vector<std::string> folders = o.resources.empty() ? ArtFolders(player)
+                                                           : std::vector<std::string>{o.resources};
+    o.resources = engine::Resources::FindRoot(folders);
+    // velmora hands the game to velmora_play, which looks from where it lies itself.
+    if (player && o.resources.empty()) {
+        std::fprintf(stderr,
+                     "velmora: the game's art (Images/, Fonts/) is not in %s; reinstall the game "
+                     "or name the folder with --resources DIR\n",
+                     ListOfFolders(folders).c_str());
+        return 1;
+    }
 
     if (o.command == "prefs") return RunPrefs(o, std::cout, std::cerr);
     if (o.command == "par") return PrintPar(std::cout, o.json), 0;

@@ -4,6 +4,8 @@ set(VELMORA_PROJECT_ID "velmora" CACHE STRING "Short project identifier (cross-p
 set(VELMORA_APP_ID "com.quillmere.velmora" CACHE STRING "Store package identifier")
 set(VELMORA_CROSS_URL "http://127.0.0.1:8765" CACHE STRING
     "Base address of the cross-promotion server (the game asks its /cross/ path)")
+set(VELMORA_HOMEPAGE_URL "https://quillmere.example/games/velmora/" CACHE STRING
+    "The game's web page (the package and the metainfo name it; screenshots/ holds docs/ pictures)")
 set(VELMORA_REVIEW_URL "market://details?id=${VELMORA_APP_ID}" CACHE STRING "Store page of the game")
 set(VELMORA_STORE_KEY_FILE "" CACHE STRING
     "Device key file of the preference store; empty means <data-dir>/device.key")

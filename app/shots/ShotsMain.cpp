@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
     o.utc = "2026-12-23T20:00:00.0000000Z";
     o.dataDir = (std::filesystem::temp_directory_path() / "velmora-shots").string();
     std::filesystem::remove_all(o.dataDir);
-    o.resources = engine::Resources::FindDefaultRoot(argv[0]);
+    o.resources = VELMORA_SOURCE_RESOURCES;
+    engine::Resources::SetBuiltFallback(VELMORA_BUILT_RESOURCES);
     // A first start in the consent region. Not headless for the scene, so the ads wait for the
     // clicks below as they wait for a player in a window.
     o.sim = {{"consent.region", "eea"}, {"ads.latency", "0.2"}};

@@ -72,15 +72,18 @@ std::string FirstExisting(const fs::path& base, std::initializer_list<const char
     return "";
 }
 
+std::string& BuiltFallback() {
+    static std::string dir;
+    return dir;
+}
+
 // What the build makes from the sources (the catalogues, the subset fonts): beside the art when
 // installed, in "generated" beside the executable's resources link in the build tree, else
-// where this build put them.
+// in the fallback folder a program that is never installed names (tests, tools).
 std::vector<fs::path> BuiltRoots() {
     std::vector<fs::path> roots = {fs::path(cache().root),
                                    fs::path(cache().root).parent_path() / "generated"};
-#ifdef VELMORA_BUILT_RESOURCES
-    roots.emplace_back(VELMORA_BUILT_RESOURCES);
-#endif
+    if (!BuiltFallback().empty()) roots.emplace_back(BuiltFallback());
     return roots;
 }
 
@@ -106,22 +109,24 @@ void Resources::SetRoot(std::string dir) {
     c.root = std::move(dir);
 }
 
+void Resources::SetBuiltFallback(std::string dir) {
+    BuiltFallback() = std::move(dir);
+}
+
 const std::string& Resources::Root() {
     return cache().root;
 }
 
-std::string Resources::FindDefaultRoot(const std::string& argv0) {
+bool Resources::HoldsArt(const std::string& folder) {
     std::error_code ec;
-    fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
-    std::vector<fs::path> candidates = {exe.parent_path() / "resources",
-                                        exe.parent_path().parent_path() / "share" / "velmora",
-                                        exe.parent_path().parent_path() / "resources"};
-#ifdef VELMORA_SOURCE_RESOURCES
-    candidates.emplace_back(VELMORA_SOURCE_RESOURCES);
-#endif
-    for (auto& c : candidates)
-        if (fs::is_directory(c / "Images", ec)) return c.string();
-    return "resources";
+    return !folder.empty() && fs::is_directory(fs::path(folder) / "Images", ec) &&
+           fs::is_directory(fs::path(folder) / "Fonts", ec);
+}
+
+std::string Resources::FindRoot(const std::vector<std::string>& folders) {
+    for (const std::string& f : folders)
+        if (HoldsArt(f)) return f;
+    return "";
 }
 
 bool Resources::ReadPngSize(const std::string& file, int& w, int& h) {

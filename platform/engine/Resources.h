@@ -43,8 +43,12 @@ class Resources {
     // Where Images/, Fonts/ and Sounds/ are. Changing it empties the caches.
     static void SetRoot(std::string dir);
     static const std::string& Root();
-    // The folder beside the executable, then the install prefix, then the source tree.
-    static std::string FindDefaultRoot(const std::string& argv0);
+    // The first of `folders` that holds the art (Images/ and Fonts/); "" when none does.
+    static std::string FindRoot(const std::vector<std::string>& folders);
+    static bool HoldsArt(const std::string& folder);
+    // Where this build put what it makes (catalogues, subset fonts), for programs that draw the
+    // source tree's art and are never installed; an installed game finds them beside its art.
+    static void SetBuiltFallback(std::string dir);
 
     static SpritePtr LoadSprite(const std::string& path);
     // Art with words painted in it, in the catalogue's language: "Images/txt_super" gives

@@ -174,3 +174,26 @@ TEST(Options, HelpListsEveryCommandOptionAndSimKey) {
     EXPECT_TRUE(o.help);
     EXPECT_NE(o.helpText.find("list | get KEY | set KEY VALUE"), std::string::npos) << o.helpText;
 }
+
+// The XDG rules: a relative base folder is ignored, as is an empty one.
+TEST(Options, DataAndCacheFoldersFollowOnlyAbsoluteXdgFolders) {
+    struct Case {
+        const char* value;
+        const char* data;
+        const char* cache;
+    } cases[] = {{"/x/base", "/x/base/velmora", "/x/base/velmora"},
+                 {"relative/base", "/home/p/.local/share/velmora", "/home/p/.cache/velmora"},
+                 {"./base", "/home/p/.local/share/velmora", "/home/p/.cache/velmora"},
+                 {"", "/home/p/.local/share/velmora", "/home/p/.cache/velmora"}};
+    std::string home = getenv("HOME") ? getenv("HOME") : "";
+    setenv("HOME", "/home/p", 1);
+    for (const Case& c : cases) {
+        setenv("XDG_DATA_HOME", c.value, 1);
+        setenv("XDG_CACHE_HOME", c.value, 1);
+        EXPECT_EQ(DefaultDataDir(), c.data) << c.value;
+        EXPECT_EQ(DefaultCacheDir(), c.cache) << c.value;
+    }
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CACHE_HOME");
+    setenv("HOME", home.c_str(), 1);
+}

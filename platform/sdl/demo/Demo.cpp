@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
             shot = argv[++i];
     }
     const char* res = std::getenv("VELMORA_RESOURCES");
-    engine::Resources::SetRoot(res ? res : engine::Resources::FindDefaultRoot(argv[0]));
+    engine::Resources::SetRoot(res ? res : VELMORA_SOURCE_RESOURCES);
 
     velmora::sdl::SdlPlatform platform(headless);
     if (!platform.Init()) return 1;
