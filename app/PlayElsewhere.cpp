@@ -16,7 +16,8 @@ int PlayGame(char** argv, const Options&) {
     for (const std::string& player : players) {
         if (access(player.c_str(), X_OK) != 0) continue;
         execv(player.c_str(), argv);
-        std::fprintf(stderr, "velmora: cannot start %s: %s\n", player.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "velmora: cannot start %s: %s\n", player.c_str(),
+                     std::strerror(errno));
         return 1;
     }
     std::fprintf(stderr, "velmora: the game's player velmora_play is not %s; reinstall the game\n",

@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
 #else
     constexpr bool player = false;
 #endif
-    std::vector<std::string> folders = o.resources.empty() ? ArtFolders(player)
-                                                           : std::vector<std::string>{o.resources};
+    std::vector<std::string> folders =
+        o.resources.empty() ? ArtFolders(player) : std::vector<std::string>{o.resources};
     o.resources = engine::Resources::FindRoot(folders);
     // velmora hands the game to velmora_play, which looks from where it lies itself.
     if (player && o.resources.empty()) {
