@@ -1,5 +1,6 @@
 #include "Run.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 
@@ -10,6 +11,7 @@
 #include "platform/engine/TreeDump.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/store/DataDirLock.h"
+#include "velmora/Settings.h"
 
 namespace velmora::app {
 
@@ -23,7 +25,7 @@ bool WriteFile(const std::string& path, const std::string& text) {
 }
 
 struct Runner {
-    Scene& scene;
+    Scene* scene;
     sdl::SdlPlatform& platform;
     std::string scriptName;
     bool quit = false;
@@ -39,7 +41,7 @@ struct Runner {
 
     // Input steps go to the loop before the frame; pictures and dumps are taken after it.
     void Before(const ScriptStep& s) {
-        engine::FrameLoop& loop = scene.loop;
+        engine::FrameLoop& loop = scene->loop;
         if (s.command == "tap" || s.command == "click") loop.focus.Hide();  // the mouse's
         if (s.command == "tap") {
             loop.Tap({s.x, s.y});
@@ -54,7 +56,7 @@ struct Runner {
                 }
             });
         } else if (s.command == "key") {
-            OnKey(scene, s.args[0]);
+            OnKey(*scene, s.args[0]);
         } else if (s.command == "pad") {
             if (!platform.PressPad(s.args[0]))
                 Fail(s, "the virtual pad did not take " + s.args[0], 1);
@@ -69,22 +71,62 @@ struct Runner {
     }
     void After(const ScriptStep& s) {
         if (s.command == "screenshot") {
-            platform.Render(scene.loop);
+            platform.Render(scene->loop);
             if (!platform.Screenshot(s.args[0])) Fail(s, "cannot write " + s.args[0], 1);
         } else if (s.command == "dump") {
-            if (!WriteFile(s.args[0], DumpAll(scene.loop))) Fail(s, "cannot write " + s.args[0], 1);
+            if (!WriteFile(s.args[0], DumpAll(scene->loop)))
+                Fail(s, "cannot write " + s.args[0], 1);
         }
     }
 };
+
+// Nothing is moving or in front of the main screen: a new layout loses nothing.
+bool Settled(const Scene& scene) {
+    if (!scene.game || scene.game->IsSpinning() || !scene.game->ButtonBox()) return false;
+    if (!scene.canvas || scene.canvas->ChildCount() != 1) return false;
+    for (const engine::ViewNode* n = scene.loop.HitTest({0, 0}); n; n = n->Parent())
+        if (n == scene.loop.Overlay()) return false;
+    return true;
+}
+
+// The screen is the window's drawable, pixel for pixel, as a phone's is its display.
+bool FollowWindow(const sdl::SdlPlatform& platform, Options& shaped) {
+    int w = 0, h = 0;
+    if (!platform.WindowPixels(w, h) || (w == shaped.screenW && h == shaped.screenH)) return false;
+    shaped.screenW = w, shaped.screenH = h;
+    shaped.safeArea.reset();
+    return true;
+}
+
+// A window of a new shape gets the layout a screen of that shape gets, as a phone's app is made
+// anew on rotation; the saved game carries everything over, and the clock goes on where it was.
+std::unique_ptr<Scene> Rebuild(std::unique_ptr<Scene> old, sdl::SdlPlatform& platform,
+                               const Options& shaped, std::string& error) {
+    engine::UtcTime now = engine::UtcClock::Current().Now();
+    bool manual = old->manualClock != nullptr;
+    platform.ForgetLoop();
+    old.reset();
+    auto scene = BuildScene(shaped, error);
+    if (!scene) return nullptr;
+    if (manual && scene->manualClock) {
+        scene->manualClock->Set(now);
+    } else if (scene->offsetClock) {
+        double ahead = std::chrono::duration<double>(now - scene->offsetClock->Now()).count();
+        if (ahead > 0.001 || ahead < -0.001) scene->offsetClock->Advance(ahead);
+    }
+    return scene;
+}
 
 class Session : public GameRun {
   public:
     Session(const Options& o, std::vector<ScriptStep> steps)
         : o_(o),
           steps_(std::move(steps)),
+          shaped_(o),
           platform_(sdl::SdlPlatform::Options{.headless = o.headless,
                                               .icon = o.resources + "/Icons/velmora.png",
-                                              .virtualPad = o.virtualPad}) {}
+                                              .virtualPad = o.virtualPad,
+                                              .appId = settings::kAppId}) {}
 
     int Open();
     bool Frame() override;
@@ -93,8 +135,12 @@ class Session : public GameRun {
     size_t FramesDrawn() const override { return platform_.FramesDrawn(); }
 
   private:
+    // A new shape of the window, once nothing is under way: a scene built for it.
+    bool FollowShape(bool closing);
+
     const Options& o_;
     std::vector<ScriptStep> steps_;
+    Options shaped_;  // o_ with the screen the window has
     sdl::SdlPlatform platform_;
     std::unique_ptr<DataDirLock> lock_;
     std::unique_ptr<Scene> scene_;
@@ -167,7 +213,9 @@ int Session::Open() {
                          error.c_str());
             return 1;
     }
-    scene_ = BuildScene(o_, error);
+    // The window may not have the size asked for (a small desktop, a window manager's say).
+    FollowWindow(platform_, shaped_);
+    scene_ = BuildScene(shaped_, error);
     if (!scene_) {
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
         return 2;
@@ -179,15 +227,33 @@ int Session::Open() {
             OnKey(*scene_, key);
     };
     platform_.onPad = [this](std::string_view button) { OnPad(*scene_, button); };
-    run_ = std::make_unique<Runner>(Runner{*scene_, platform_, o_.script, false, {}, 0});
+    run_ = std::make_unique<Runner>(Runner{scene_.get(), platform_, o_.script, false, {}, 0});
     return 0;
+}
+
+bool Session::FollowShape(bool closing) {
+    if (platform_.DisplayLost() || !Settled(*scene_) || !FollowWindow(platform_, shaped_))
+        return true;
+    std::string error;
+    scene_ = Rebuild(std::move(scene_), platform_, shaped_, error);
+    if (!scene_) {
+        std::fprintf(stderr, "velmora: %s\n", error.c_str());
+        code_ = 2;
+        return false;
+    }
+    run_->scene = scene_.get();
+    // A window closed right after its resize still ends on its new main screen.
+    if (closing) scene_->loop.Step(platform_.FrameDelta());
+    return true;
 }
 
 bool Session::Frame() {
     if (o_.frames >= 0 && frame_ >= o_.frames) return false;
     ++frame_;
+    bool open = platform_.PollEvents(scene_->loop);
+    // A shape the window took while something was under way waits for it to end.
+    if (!FollowShape(!open) || !open) return false;
     engine::FrameLoop& loop = scene_->loop;
-    if (!platform_.PollEvents(loop)) return false;
     size_t first = next_;
     while (next_ < steps_.size() && steps_[next_].frame <= frame_)
         run_->Before(steps_[next_++]);

@@ -6,7 +6,7 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libsqlite3-dev libsodium-dev libcurl4-openssl-dev xdg-utils xvfb
           libcli11-dev libnotify-bin fonts-noto-color-emoji desktop-file-utils appstream-util
           gettext libunibreak-dev fonts-noto-cjk fonttools
-          help2man lintian dpkg-dev fakeroot file)
+          help2man lintian dpkg-dev fakeroot file x11-utils xdotool imagemagick)
 missing=()
 for p in "${packages[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -4,6 +4,9 @@
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <signal.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
 
 #include <atomic>
 
@@ -62,6 +65,42 @@ void WatchDisplay(SDL_Window* window) {
 
 bool DisplayGone() {
     return gone;
+}
+
+bool WindowManagerRunning(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return true;
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!x11) return true;
+    using InternAtom = Atom (*)(Display*, const char*, Bool);
+    using GetProperty = int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*,
+                                unsigned long*, unsigned long*, unsigned char**);
+    using Free = int (*)(void*);
+    auto intern = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
+    auto get = reinterpret_cast<GetProperty>(dlsym(x11, "XGetWindowProperty"));
+    auto release = reinterpret_cast<Free>(dlsym(x11, "XFree"));
+    bool running = true;
+    if (intern && get && release) {
+        Display* d = info.info.x11.display;
+        Atom check = intern(d, "_NET_SUPPORTING_WM_CHECK", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        int got = get(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format,
+                      &count, &after, &data);
+        running = got == Success && count == 1;
+        if (data) release(data);
+    }
+    dlclose(x11);
+    return running;
+#else
+    (void)window;
+    return true;
+#endif
 }
 
 }  // namespace velmora::sdl

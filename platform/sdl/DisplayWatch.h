@@ -13,4 +13,8 @@ void WatchDisplay(SDL_Window* window);
 // True once a watched display has broken its connection.
 bool DisplayGone();
 
+// Whether a window manager looks after the window's screen (on X11: one announces itself on the
+// root window). Other systems always have one.
+bool WindowManagerRunning(SDL_Window* window);
+
 }  // namespace velmora::sdl

@@ -66,6 +66,11 @@ bool SdlPlatform::Init() {
     if (windowed && !chosen && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("XDG_RUNTIME_DIR") &&
         !kInBrowser)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("DISPLAY") ? "x11,kmsdrm" : "kmsdrm");
+    // SDL reads the class from the environment as the video driver starts; one the user set wins.
+    if (!options_.appId.empty()) {
+        setenv("SDL_VIDEO_X11_WMCLASS", options_.appId.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", options_.appId.c_str(), 0);
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         noDisplay_ = windowed && !chosen;
         if (!noDisplay_) SDL_Log("SDL_Init: %s", SDL_GetError());
@@ -181,33 +186,56 @@ void SdlPlatform::SetPaused(engine::FrameLoop& loop, bool paused) {
 void SdlPlatform::OnWindowChange(engine::FrameLoop& loop, WindowChange change) {
     switch (change) {
         case WindowChange::Minimised:
-            minimised_ = true;
-            SetPaused(loop, true);
-            break;
         case WindowChange::Restored:
-            minimised_ = false;
-            SetPaused(loop, false);
+            minimised_ = change == WindowChange::Minimised;
             break;
-        // A desktop window that loses the focus is as gone as a phone app sent to the back.
+        case WindowChange::Unmapped:
+        case WindowChange::Mapped:
+            unmapped_ = change == WindowChange::Unmapped;
+            break;
+        // Another window in front of an unfocused one still leaves it in sight: it plays on.
         case WindowChange::FocusLost:
-            focused_ = false;
-            SetPaused(loop, true);
-            break;
         case WindowChange::FocusGained:
-            focused_ = true;
-            SetPaused(loop, false);
+            focused_ = change == WindowChange::FocusGained;
             break;
     }
+    SetPaused(loop, minimised_ || unmapped_);
     if (!Hidden()) mustDraw_ = true;  // what was skipped meanwhile is drawn at once
     Quieten();
 }
 
 void SdlPlatform::ToggleFullscreen() {
     if (!window_) return;
-    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        SDL_Log("full screen: %s", SDL_GetError());
+    if (!fullscreen_) {
+        SDL_GetWindowPosition(window_, &restoreX_, &restoreY_);
+        SDL_GetWindowSize(window_, &restoreW_, &restoreH_);
+        SDL_Rect desk{0, 0, 0, 0};
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &desk);
+        // Only a window manager acts on the full-screen request; without one the window is
+        // made the desktop's size and place by hand, borderless.
+        fullscreenByHand_ = !WindowManagerRunning(window_) ||
+                            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (fullscreenByHand_) {
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, desk.x, desk.y);
+            SDL_SetWindowSize(window_, desk.w, desk.h);
+        }
+        fullscreen_ = true;
+    } else {
+        if (fullscreenByHand_)
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+        else
+            SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, restoreW_, restoreH_);
+        SDL_SetWindowPosition(window_, restoreX_, restoreY_);
+        fullscreen_ = fullscreenByHand_ = false;
+    }
     mustDraw_ = true;
+}
+
+bool SdlPlatform::WindowPixels(int& w, int& h) const {
+    if (!window_ || !renderer_) return false;
+    return SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0;
 }
 
 // Pausing holds the clips that play; the muted output also silences the ones that start later.
@@ -239,6 +267,10 @@ bool SdlPlatform::PollEvents(engine::FrameLoop& loop) {
                     OnWindowChange(loop, WindowChange::Minimised);
                 else if (e.window.event == SDL_WINDOWEVENT_RESTORED)
                     OnWindowChange(loop, WindowChange::Restored);
+                else if (e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                    OnWindowChange(loop, WindowChange::Unmapped);
+                else if (e.window.event == SDL_WINDOWEVENT_SHOWN)
+                    OnWindowChange(loop, WindowChange::Mapped);
                 else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                     OnWindowChange(loop, WindowChange::FocusLost);
                 else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)

@@ -33,6 +33,9 @@ class SdlPlatform {
         bool vsync = true;
         std::string icon = "";    // the window's icon, a PNG; none: the desktop's default
         bool virtualPad = false;  // attach a virtual game controller (tests)
+        // The window's class (X11) and app id (Wayland): the desktop entry's name, so the taskbar
+        // groups the window with its menu entry. Empty: SDL's default, the executable's name.
+        std::string appId = "";
     };
 
     explicit SdlPlatform(Options options);
@@ -60,14 +63,19 @@ class SdlPlatform {
     // The next Render draws even if nothing changed (benchmarks, a window shown again).
     void Invalidate() { mustDraw_ = true; }
 
-    // A window between full screen (the desktop's size) and its own size; nothing headless.
+    // A window between full screen (the desktop's size) and the size it had before; nothing
+    // headless. Without a window manager to honour the request the window is sized by hand.
     void ToggleFullscreen();
+    // The window's drawable in pixels; false headless.
+    bool WindowPixels(int& w, int& h) const;
 
     // What the window went through; PollEvents passes SDL's window events here.
-    enum class WindowChange { Minimised, Restored, FocusLost, FocusGained };
+    enum class WindowChange { Minimised, Restored, Unmapped, Mapped, FocusLost, FocusGained };
     void OnWindowChange(engine::FrameLoop& loop, WindowChange change);
-    // Minimised, unfocused or in the background: no drawing and nothing heard.
-    bool Hidden() const { return minimised_ || !focused_ || paused_; }
+    // Minimised, unmapped or in the background: no drawing and nothing heard. A window that only
+    // lost the focus is still in sight, so it draws and plays on.
+    bool Hidden() const { return minimised_ || unmapped_ || paused_; }
+    bool Focused() const { return focused_; }
     // The last rendered frame at logical resolution. A window draws the loop of the last Render
     // again for it, so that loop must still exist.
     Image Capture() const;
@@ -107,7 +115,7 @@ class SdlPlatform {
     bool PressPad(std::string_view button);
     // A controller's rumble pattern is playing.
     bool PadsBusy() const;
-    // Minimised or focus lost (true), restored or focus back (false); the loop's SetPaused has
+    // Minimised or unmapped (true), restored or mapped again (false); the loop's SetPaused has
     // already been called.
     std::function<void(bool paused)> onPause;
 
@@ -120,7 +128,10 @@ class SdlPlatform {
     Options options_;
     bool sdlUp_ = false, quit_ = false, paused_ = false, vsynced_ = false;
     bool noDisplay_ = false, displayLost_ = false;
-    bool minimised_ = false, focused_ = true;
+    bool minimised_ = false, unmapped_ = false, focused_ = true;
+    // The window's place and size before full screen, and whether full screen was done by hand.
+    int restoreX_ = 0, restoreY_ = 0, restoreW_ = 0, restoreH_ = 0;
+    bool fullscreen_ = false, fullscreenByHand_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* target_ = nullptr;  // headless frame
