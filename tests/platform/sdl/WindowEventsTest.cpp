@@ -15,9 +15,9 @@ struct PauseRecorder : engine::Component {
     void OnApplicationPause(bool paused) override { seen.push_back(paused); }
 };
 
-// Minimising or losing the focus sends the game to the background once; restoring or getting
-// the focus back returns it once, however the two kinds of event interleave.
-TEST(SdlWindowEvents, MinimiseAndFocusLossPauseRestoreAndFocusReturnResume) {
+// Minimising or unmapping sends the game to the background once; it returns once it is neither,
+// however the two interleave. A window that only lost the focus is in sight and plays on.
+TEST(SdlWindowEvents, MinimiseOrUnmapPauseAndTheirEndResumesWhileFocusLeavesItRunning) {
     engine::Screen::Current() = engine::Screen{};
     velmora::sdl::SdlPlatform platform(true);
     ASSERT_TRUE(platform.Init());
@@ -27,12 +27,15 @@ TEST(SdlWindowEvents, MinimiseAndFocusLossPauseRestoreAndFocusReturnResume) {
         Uint8 event;
         std::vector<bool> seenAfter;
     } steps[] = {
-        {SDL_WINDOWEVENT_FOCUS_LOST, {true}},
+        {SDL_WINDOWEVENT_FOCUS_LOST, {}},
         {SDL_WINDOWEVENT_MINIMIZED, {true}},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, {true}},
         {SDL_WINDOWEVENT_RESTORED, {true, false}},
-        {SDL_WINDOWEVENT_FOCUS_GAINED, {true, false}},
+        {SDL_WINDOWEVENT_HIDDEN, {true, false, true}},
         {SDL_WINDOWEVENT_MINIMIZED, {true, false, true}},
-        {SDL_WINDOWEVENT_FOCUS_GAINED, {true, false, true, false}},
+        {SDL_WINDOWEVENT_SHOWN, {true, false, true}},
+        {SDL_WINDOWEVENT_RESTORED, {true, false, true, false}},
+        {SDL_WINDOWEVENT_FOCUS_LOST, {true, false, true, false}},
     };
     for (auto& s : steps) {
         SCOPED_TRACE(int(s.event));
@@ -42,7 +45,7 @@ TEST(SdlWindowEvents, MinimiseAndFocusLossPauseRestoreAndFocusReturnResume) {
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
         platform.PollEvents(loop);
         EXPECT_EQ(recorder->seen, s.seenAfter);
-        EXPECT_EQ(platform.Paused(), s.seenAfter.back());
+        EXPECT_EQ(platform.Paused(), !s.seenAfter.empty() && s.seenAfter.back());
     }
 }
 

@@ -1,4 +1,5 @@
-// A hidden window (minimised, unfocused) draws nothing; both also pause the loop.
+// A hidden window (minimised, unmapped) draws nothing and pauses the loop; an unfocused one is
+// still in sight and draws.
 #include <gtest/gtest.h>
 
 #include "platform/engine/ImageView.h"
@@ -27,9 +28,11 @@ TEST(Window, HiddenWindowDrawsNothingUntilItIsBack) {
     struct Step {
         Change change;
         bool hidden, paused;
-    } steps[] = {{Change::FocusLost, true, true},    {Change::FocusGained, false, false},
+    } steps[] = {{Change::FocusLost, false, false},  {Change::FocusGained, false, false},
                  {Change::Minimised, true, true},    {Change::FocusLost, true, true},
-                 {Change::Restored, true, false},  // still without focus
+                 {Change::Restored, false, false},  // drawn without the focus
+                 {Change::Unmapped, true, true},     {Change::Minimised, true, true},
+                 {Change::Mapped, true, true},       {Change::Restored, false, false},
                  {Change::FocusGained, false, false}};
     platform.Render(loop);
     ASSERT_EQ(red(), 255);
