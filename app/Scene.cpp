@@ -107,8 +107,8 @@ std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error) {
 
     scene->notifications = MakeNotifications(o, scene->loop.Overlay(), error);
     if (!scene->notifications) return nullptr;
-    // What fell due while the game was closed is delivered as it starts.
-    scene->notifications->DeliverDue(false);
+    // What fell due while the game was closed is delivered as it starts, in front: not posted.
+    scene->notifications->DeliverDue(false, false);
 
     ads::LocalAdOptions adOptions;
     for (auto& [key, value] : o.sim)

@@ -118,7 +118,15 @@ class LocalBanner : public BannerView, public std::enable_shared_from_this<Local
         }
         float heightPx = GetHeightInPixels();
         float a = net.UnitsPerPixel();
-        strip->size = {float(size_.width) * net.PixelsPerDp() * a, heightPx * a};
+        engine::SpritePtr picture =
+            engine::Resources::LoadSprite("Images/ad_banner_" + creative.id);
+        float w = float(size_.width) * net.PixelsPerDp() * a, h = heightPx * a;
+        // A banner much wider than its creative's shape (a landscape screen, where the height is
+        // capped) shows the creative centred at its own shape rather than stretched; the few
+        // percent that rounding the height to whole dp gives on a phone are no stretch to see.
+        float shaped = picture && picture->height > 0 ? h * picture->width / picture->height : w;
+        if (w > shaped * 1.05f) w = shaped;
+        strip->size = {w, h};
         engine::Vec2 c = net.BannerCentre(heightPx);
         auto* slide = strip->GetComponent<SlideIn>();
         if (!slide) {
@@ -127,8 +135,7 @@ class LocalBanner : public BannerView, public std::enable_shared_from_this<Local
         }
         slide->target = c;
         slide->height = strip->size.y;
-        strip->GetComponent<engine::ImageView>()->sprite =
-            engine::Resources::LoadSprite("Images/ad_banner_" + creative.id);
+        strip->GetComponent<engine::ImageView>()->sprite = picture;
         link_ = creative.link;
     }
 

@@ -196,6 +196,7 @@ double FrameLoop::IdleFor() const {
 }
 
 void FrameLoop::SetPaused(bool paused) {
+    paused_ = paused;
     BeginWalk();
     walk_.clear();
     for (auto& r : roots_)

@@ -44,6 +44,8 @@ class FrameLoop {
     double IdleFor() const;
     // The application goes to the background (true) or returns (false).
     void SetPaused(bool paused);
+    // In the background since the last SetPaused(true); a game starts in front.
+    bool Paused() const { return paused_; }
 
     // Pointer input in layout units (origin at the screen centre, y up), handled at the next Step.
     void PointerDown(Vec2 p);
@@ -84,6 +86,7 @@ class FrameLoop {
     ViewNode* HitNode(ViewNode* n, const Transform& parent, Vec2 p, bool clipped) const;
 
     std::vector<std::unique_ptr<ViewNode>> roots_;
+    bool paused_ = false;
     std::unique_ptr<ViewNode> overlay_;
     std::vector<Component*> walk_;  // reused each frame so a frame allocates nothing new
     std::vector<NodeRef> walkNodes_;

@@ -200,7 +200,11 @@ void LocalNotifications::Tick() {
     if (poster_.Running() > 0 && poster_.Collect(false) > 0)
         engine::DebugLog("Notifications: notify-send reported an error");
     engine::UtcTime now = engine::UtcClock::Current().Now();
-    if (now - lastDelivery_ >= std::chrono::seconds(int(kDeliverySeconds))) DeliverDue(false);
+    if (now - lastDelivery_ >= std::chrono::seconds(int(kDeliverySeconds))) {
+        // The player sees the game itself; a game in the background posts like the timer does.
+        engine::FrameLoop* loop = setup_.overlay ? setup_.overlay->Loop() : nullptr;
+        DeliverDue(false, loop && loop->Paused());
+    }
 }
 
 double LocalNotifications::TickDueIn() const {
@@ -211,7 +215,7 @@ double LocalNotifications::TickDueIn() const {
 
 // --- delivery ---
 
-LocalNotifications::Delivery LocalNotifications::DeliverDue(bool wait) {
+LocalNotifications::Delivery LocalNotifications::DeliverDue(bool wait, bool post) {
     Delivery d;
     engine::UtcTime now = engine::UtcClock::Current().Now();
     lastDelivery_ = now;
@@ -233,7 +237,7 @@ LocalNotifications::Delivery LocalNotifications::DeliverDue(bool wait) {
         }
         if (!*claimed) continue;  // another run took it
         d.delivered.push_back(r.id);
-        if (!allowed) continue;
+        if (!allowed || !post) continue;
         switch (poster_.Post(setup_.iconFile, r.notification.title, r.notification.text)) {
             case DesktopPoster::Result::Started:
                 ++d.posted;
@@ -251,7 +255,9 @@ LocalNotifications::Delivery LocalNotifications::DeliverDue(bool wait) {
     if (wait) d.failedPosts += poster_.Collect(true);
     if (!d.delivered.empty())
         engine::DebugLog("Notifications: delivered " + std::to_string(d.delivered.size()) +
-                         (allowed ? "" : " (notifications are off: not shown)"));
+                         (!allowed ? " (notifications are off: not shown)"
+                          : !post  ? " (the game is in front: not shown)"
+                                   : ""));
     return d;
 }
 

@@ -87,7 +87,8 @@ class LocalNotifications : public Notifications, public SystemSettings {
         bool storeFailed = false;    // the schedule could not be read or written
     };
     // wait: collect the notify-send runs before returning (the command does; the game does not).
-    Delivery DeliverDue(bool wait);
+    // post false: recorded as delivered without a post, as a phone does for the app in front.
+    Delivery DeliverDue(bool wait, bool post = true);
 
     bool Persistent() const { return store_ != nullptr; }
     // Why the schedule is not kept, when it is not.

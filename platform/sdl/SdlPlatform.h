@@ -62,6 +62,8 @@ class SdlPlatform {
     size_t FramesDrawn() const { return framesDrawn_; }
     // The next Render draws even if nothing changed (benchmarks, a window shown again).
     void Invalidate() { mustDraw_ = true; }
+    // The loop last rendered is about to go (a new scene replaces it): nothing of it is read again.
+    void ForgetLoop() { lastLoop_ = nullptr, mustDraw_ = true; }
 
     // A window between full screen (the desktop's size) and the size it had before; nothing
     // headless. Without a window manager to honour the request the window is sized by hand.

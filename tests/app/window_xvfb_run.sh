@@ -4,7 +4,8 @@
 # - with the focus on another window, and after being unmapped and mapped again, a capture of
 #   the window is the main screen, not black;
 # - resized to a phone, a tablet and a landscape shape it lays the screen out as a headless run
-#   of that --screen does (the same tree), and fills the window without black bars.
+#   of that --screen does (the same tree), and fills the window without black bars;
+# - F11 fills the screen and F11 again gives the earlier size back.
 # usage: window_xvfb_run.sh VELMORA PYTHON3 COMPARE_TREES APP_ID
 set -eu
 velmora=$1 python=$2 compare=$3 id=$4
@@ -30,10 +31,11 @@ unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 # No ad fills, so no banner arrives to lay the screen out again while the test looks.
 set -- --seed 7 --utc 2026-12-23T20:00:00Z --sim notifications.permission=grant --sim ads.fill=0
 
-# Waits (at most 30 s) until the command succeeds.
+# Waits (at most 30 s) until the command succeeds; a game that ended meanwhile fails at once.
 until_ok() {
     n=0
     until "$@"; do
+        [ -z "$game" ] || kill -0 "$game" 2>/dev/null || { cat "$dir"/*.out; fail "the game ended"; }
         n=$((n + 1)); [ $n -le 150 ] || return 1; sleep 0.2
     done
 }
@@ -42,7 +44,7 @@ until_ok() {
 black_share() {
     convert "$1" -colorspace gray -threshold 1% -negate -format '%[fx:int(100*mean+0.5)]' info:
 }
-capture() { import -window "$wid" "$dir/shot.png" 2>/dev/null; }
+capture() { timeout 20 import -window "$wid" "$dir/shot.png" 2>/dev/null; }
 # Most of the window shows the game (black bars or a black window make the share large).
 drawn() { capture && [ "$(black_share "$dir/shot.png")" -le 10 ]; }
 # No column at the left or right edge and no row at the top or bottom is mostly black.
@@ -104,4 +106,17 @@ for size in 1080x2400 1536x2048 1920x1080; do
         fail "the window of $size is laid out unlike a $size screen"
     echo "$size: the same tree as headless, no black bars"
 done
-echo "window: class, icon, drawn unfocused and after a remap, every shape laid out"
+# F11 without a window manager: the whole screen, laid out for it; F11 again: the earlier size.
+start_game "$dir/full" "$@"
+until_ok drawn || fail "the window never showed the main screen"
+before=$(xwininfo -id "$wid" | sed -n 's/^ *\(Width\|Height\): //p' | tr '\n' ' ')
+xdotool windowfocus --sync "$wid"
+xdotool key F11
+until_ok has_size 2048 2400 || fail "F11 did not fill the screen: $(xwininfo -id "$wid" | grep -E 'Width|Height')"
+until_ok no_bars || fail "black bars in full screen"
+xdotool key F11
+# shellcheck disable=SC2086
+until_ok has_size $before || fail "F11 again did not give back the size $before"
+stop_game
+echo "F11: full screen and back to $before"
+echo "window: class, icon, drawn unfocused and after a remap, every shape laid out, F11 and back"

@@ -178,18 +178,28 @@ TEST_F(DeliveryTest, WithoutNotifySendOrWithNotificationsOffADueOneIsOnlyRecorde
     }
 }
 
-TEST_F(DeliveryTest, WhileTheGameRunsDueOnesAreDeliveredOnceAMinuteByTheUtcClock) {
+// Once a minute by the UTC clock; in front only recorded, as a phone does for the app on screen,
+// and posted while the game is in the background.
+TEST_F(DeliveryTest, WhileTheGameRunsDueOnesAreDeliveredOnceAMinuteAndPostedOnlyFromTheBackground) {
     LocalNotifications& s = Open();
     s.SetAllowed(true);
     s.Schedule(101, Note("bonus", {2026, 12, 31, 11, 0, 30}), "default_channel");
+    s.Schedule(102, Note("daily", {2026, 12, 31, 11, 1, 30}), "default_channel");
     clock_.Advance(45);
     Frames(3);
     EXPECT_EQ(s.CheckStatus(101), NotificationStatus::Scheduled);  // due, but the minute is not up
     clock_.Advance(16);
     Frames(1);
     EXPECT_EQ(s.CheckStatus(101), NotificationStatus::Delivered);
+    EXPECT_EQ(s.CheckStatus(102), NotificationStatus::Scheduled);
+    loop_.SetPaused(true);
+    clock_.Advance(61);
+    Frames(1);
+    EXPECT_EQ(s.CheckStatus(102), NotificationStatus::Delivered);
     service_.reset();  // collects the post
-    EXPECT_EQ(Posts().size(), 1u);
+    auto posts = Posts();
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0][3], "daily");
 }
 
 }  // namespace
