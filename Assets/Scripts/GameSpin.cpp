@@ -9,6 +9,7 @@
 #include "GPGSIds.h"
 #include "Game.h"
 #include "Number.h"
+#include "PaytableView.h"
 #include "Reel.h"
 #include "platform/engine/ButtonView.h"
 #include "platform/engine/Dialog.h"
@@ -94,6 +95,7 @@ void Game::UpdateResult() {
         SpinHistory::Add(lastSpins, {engine::UtcClock::Current().Now(), bet, reel_index, win});
         prefs.SetString(SpinHistory::KEY, SpinHistory::Format(lastSpins));
     }
+    paytableView_->RefreshWings();
 
     GameServices* services = platform_.gameServices;
     if (win <= 0 || !services || !services->IsAuthenticated()) return;

@@ -4,6 +4,7 @@
 #include "Effect.h"
 #include "Game.h"
 #include "Number.h"
+#include "PaytableView.h"
 #include "Reel.h"
 #include "platform/engine/Messages.h"
 #include "platform/engine/Outline.h"
@@ -84,6 +85,7 @@ void Game::InitGameView() {
     AddCabinet(machine, WIN_SIZE, w, M, T);
     // The marquee opens the paytable; the art's marquee spans 580 x 374, its centre 285 below T.
     Vec2 m{0, M / 2 - H / 2};
+    paytableView_->BuildWings(machine, m, w);
     marquee = Place(machine,
                     CreateButton(
                         "Marquee", "", {580, 374}, [this] { ShowPaytable(); }, "", ""),

@@ -75,7 +75,12 @@ std::string UtcSecond(engine::UtcTime t) {
         {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec});
 }
 
-void AddPage(ViewNode* panel) {
+constexpr Color kRowLight{1, 0.82f, 0.25f, 0.4f};
+// A wing page is read at no less than this share of the popup's size.
+constexpr float kWingMinScale = 0.45f;
+
+// lights: when given, each row gets a bar behind it, unlit, for the win that row pays.
+void AddPage(ViewNode* panel, std::vector<NodeRef>* lights = nullptr) {
     Text(panel, engine::Tr("PAYTABLE"), 44, kYellow, {0, 440}, {560, 60});
     Text(panel, engine::Tr("PAYLINE"), 18, kWhite, {-175, 392}, {200, 30});
     for (int bet = 1; bet <= 3; ++bet)
@@ -85,6 +90,13 @@ void AddPage(ViewNode* panel) {
              18, kWhite, {kColumnX[bet - 1], 392}, {100, 30});
     float y = 355;
     for (const PayRow& row : machine::PAYTABLE) {
+        if (lights) {
+            ViewNode* bar = Place(
+                panel, Game::CreateImage("Row Light", "", {560, 30}, kRowLight, ImageType::Simple),
+                {0, y});
+            bar->SetActive(false);
+            lights->push_back(bar);
+        }
         RowCells(panel, row, y);
         for (int bet = 1; bet <= 3; ++bet) {
             int64_t pays = row.match == Match::AllDiamonds ? machine::JACKPOT[bet - 1]
@@ -137,6 +149,51 @@ void AddButtonLabel(ViewNode* button, const std::string& text) {
     label->AddComponent<engine::Outline>()->effectColor = kBlack;
 }
 }  // namespace
+
+void PaytableView::BuildWings(ViewNode* machine, Vec2 machineCentre, float width) {
+    Game& g = game_;
+    float side = (g.WinSize().x - width) / 2;
+    // Between the corner buttons at the top of the safe area and the banner at its bottom.
+    float top = g.SafePosition().y + g.SafeSize().y / 2 - 100;
+    float bottom = g.SafePosition().y - g.SafeSize().y / 2 + g.BannerHeight() + 20;
+    float fit = std::min((side - 40) / kPanel.x, (top - bottom) / kPanel.y);
+    rowLights_.clear();
+    if (fit < kWingMinScale) return;
+    fit = std::min(fit, 1.0f);
+    Vec2 centre = Vec2{0, (top + bottom) / 2} - machineCentre;
+    auto wing = [&](const char* name, float dir) {
+        ViewNode* panel =
+            Place(machine,
+                  Game::CreateImage(name, "Images/popup_empty", kPanel, kWhite, ImageType::Sliced),
+                  centre + Vec2{dir * (width + side) / 2, 0});
+        panel->localScale = {fit, fit, 1};
+        // Glass to look at: taps go to the machine's own buttons only.
+        panel->GetComponent<engine::ImageView>()->raycastTarget = false;
+        return panel;
+    };
+    ViewNode* pays = wing("Paytable Glass", -1);
+    payWing_ = pays;
+    AddPage(pays, &rowLights_);
+    spinsWing_ = wing("Last Spins Glass", 1);
+    RefreshWings();
+}
+
+void PaytableView::RefreshWings() {
+    ViewNode* spins = spinsWing_.Get();
+    if (!spins) return;
+    for (size_t i = 0; i < spins->ChildCount(); ++i)
+        spins->Child(i)->Destroy();
+    AddHistoryPage(game_, spins);
+    int lit = -1;
+    if (!game_.LastSpins().empty() && game_.LastSpins().front().win > 0) {
+        machine::Line line{};
+        for (int i = 0; i < machine::REEL_COUNT; ++i)
+            line[i] = game_.Strips()[i][game_.LastSpins().front().stops[i]];
+        lit = machine::FindRowIndex(line);
+    }
+    for (size_t k = 0; k < rowLights_.size(); ++k)
+        if (ViewNode* bar = rowLights_[k].Get()) bar->SetActive(int(k) == lit);
+}
 
 void PaytableView::ShowPaytable(bool history) {
     Game& g = game_;

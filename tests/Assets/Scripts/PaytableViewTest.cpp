@@ -154,3 +154,99 @@ TEST_F(PaytableView, PopupLiesBetweenTheBannerAndTheTopOfTheSafeArea) {
         EXPECT_GT(panel->localScale.y, 0.6f);
     }
 }
+
+namespace {
+
+struct Wings : PaytableView {
+    void StartOn(int w, int h) {
+        engine::Screen& s = engine::Screen::Current();
+        s.width = w, s.height = h, s.safeX = s.safeY = 0, s.safeW = float(w), s.safeH = float(h);
+        StartGame();
+    }
+    static std::vector<std::string> TextsOf(ViewNode* n) {
+        std::vector<std::string> out;
+        if (n) Texts(n, out);
+        return out;
+    }
+    // The popup's page without its page-turning button's label.
+    std::vector<std::string> PopupPage(bool history) {
+        game->ShowPaytable(history);
+        Step();
+        std::vector<std::string> texts = PopupTexts();
+        texts.erase(std::find(texts.begin(), texts.end(), history ? "PAYTABLE" : "LAST SPINS"));
+        return texts;
+    }
+    // Which paytable rows are lit, by index.
+    std::vector<int> LitRows() {
+        std::vector<int> lit;
+        ViewNode* glass = game->paytableView().PaytableWing();
+        for (size_t i = 0, row = 0; glass && i < glass->ChildCount(); ++i)
+            if (glass->Child(i)->Name() == "Row Light") {
+                if (glass->Child(i)->ActiveSelf()) lit.push_back(int(row));
+                ++row;
+            }
+        return lit;
+    }
+    int RowOf(const velmora::SpinRecord& r) {
+        velmora::machine::Line line{};
+        for (int i = 0; i < velmora::machine::REEL_COUNT; ++i)
+            line[i] = game->Strips()[i][r.stops[i]];
+        return velmora::machine::FindRowIndex(line);
+    }
+};
+
+}  // namespace
+
+// Landscape: the left wing is the popup's pays page and the right wing its last-spins page, word
+// for word, one light per row of the table; the row of the newest spin's win is lit.
+TEST_F(Wings, LandscapeWingsShowThePopupsPagesAndLightTheRowTheLastSpinPaid) {
+    prefs.Write("LastSpins",
+                "2026-12-23T04:00:02.0000000Z|3|6,0,0|18;2026-12-23T04:00:01.0000000Z|1|3,3,3|0");
+    StartOn(1920, 1080);
+    ViewNode* pays = game->paytableView().PaytableWing();
+    ViewNode* spins = game->paytableView().SpinsWing();
+    ASSERT_NE(pays, nullptr);
+    ASSERT_NE(spins, nullptr);
+    EXPECT_LT(engine::FrameLoop::WorldCentre(*pays).x, -320);
+    EXPECT_GT(engine::FrameLoop::WorldCentre(*spins).x, 320);
+    EXPECT_EQ(TextsOf(pays), PopupPage(false));
+    EXPECT_EQ(TextsOf(spins), PopupPage(true));
+    size_t lights = 0;
+    for (size_t i = 0; i < pays->ChildCount(); ++i)
+        lights += pays->Child(i)->Name() == "Row Light";
+    EXPECT_EQ(lights, std::size(velmora::machine::PAYTABLE));
+    int row = RowOf(game->LastSpins().front());
+    ASSERT_GE(row, 0) << "the stored win is one the table pays";
+    EXPECT_EQ(LitRows(), std::vector<int>{row});
+}
+
+// Each spin's end shows it at the top of the right wing, and lights the row it paid or none.
+TEST_F(Wings, EverySpinIsListedAtOnceAndLightsOnlyTheRowItPaid) {
+    StartOn(1920, 1080);
+    for (int spin = 0; spin < 12; ++spin) {
+        SCOPED_TRACE(spin);
+        game->StartSpin();
+        ASSERT_GE(StepUntil([&] { return !game->IsSpinning(); }), 0);
+        const velmora::SpinRecord& last = game->LastSpins().front();
+        std::vector<std::string> texts = TextsOf(game->paytableView().SpinsWing());
+        ASSERT_GT(texts.size(), 6u);
+        EXPECT_EQ(texts[6], velmora::FormatN0(last.bet)) << "the newest spin first";
+        EXPECT_EQ(LitRows(), last.win > 0 ? std::vector<int>{RowOf(last)} : std::vector<int>{});
+        EXPECT_EQ(TextsOf(game->paytableView().SpinsWing()), PopupPage(true));
+        game->paytableView().View()->Destroy();
+        Step();
+    }
+}
+
+// Phone and tablet shapes leave no room beside the machine: no wings.
+TEST_F(Wings, NarrowerScreensHaveNoWings) {
+    for (auto [w, h] : {std::pair{1080, 2400}, std::pair{1536, 2048}, std::pair{1080, 1920}}) {
+        SCOPED_TRACE(w);
+        StartOn(w, h);
+        EXPECT_EQ(game->paytableView().PaytableWing(), nullptr);
+        EXPECT_EQ(game->paytableView().SpinsWing(), nullptr);
+        loop.FindRoot("_canvas")->Destroy();
+        loop.FindRoot("Game")->Destroy();
+        Step();
+    }
+}
