@@ -15,17 +15,12 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 command -v Xvfb >/dev/null || fail "Xvfb is not installed (tools/deps.sh installs it)"
 
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 640x1136x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
-xvfb=$!
-i=0
-while [ ! -s "$dir/display" ]; do
-    i=$((i + 1)); [ "$i" -le 100 ] || fail "Xvfb did not start"; sleep 0.1
-done
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb 640x1136x24
 
 # The first spin ends and is saved; the second is still turning when the dump is written.
 printf '10 key Space\n240 key Space\n250 dump %s\n' "$dir/turning.json" > "$dir/spins.txt"
-env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=":$(cat "$dir/display")" SDL_AUDIODRIVER=dummy \
+env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=":$display" SDL_AUDIODRIVER=dummy \
     "$velmora" --data-dir "$dir/data" --sim notifications.permission=deny --script "$dir/spins.txt" >"$dir/out" 2>"$dir/err" &
 game=$!
 i=0

@@ -20,13 +20,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 for tool in Xvfb xprop xwininfo xdotool xmessage import convert; do
     command -v $tool >/dev/null || fail "$tool is not installed (tools/deps.sh installs it)"
 done
-Xvfb -displayfd 3 -screen 0 2048x2400x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
-xvfb=$!
-i=0
-while [ ! -s "$dir/display" ]; do
-    i=$((i + 1)); [ "$i" -le 100 ] || fail "Xvfb did not start"; sleep 0.1
-done
-export DISPLAY=":$(cat "$dir/display")" SDL_AUDIODRIVER=dummy
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb 2048x2400x24
+export DISPLAY=":$display" SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 # No ad fills, so no banner arrives to lay the screen out again while the test looks.
 set -- --seed 7 --utc 2026-12-23T20:00:00Z --sim notifications.permission=grant --sim ads.fill=0
@@ -96,6 +92,7 @@ stop_game
 for size in 1080x2400 1536x2048 1920x1080; do
     w=${size%x*} h=${size#*x}
     start_game "$dir/win-$size" "$@"
+    xdotool windowmove --sync "$wid" 0 0  # all of it on the screen, for the capture
     xdotool windowsize --sync "$wid" "$w" "$h"
     until_ok has_size "$w" "$h" || fail "the window did not take $size"
     until_ok no_bars || { cp "$dir/shot.png" "/tmp/velmora-bars-$size.png"; fail "black bars at $size (/tmp/velmora-bars-$size.png)"; }
@@ -104,6 +101,9 @@ for size in 1080x2400 1536x2048 1920x1080; do
         --frames 2 --dump-tree "$dir/headless-$size.json" >/dev/null 2>&1 || fail "headless $size"
     "$python" "$compare" "$dir/headless-$size.json" "$dir/win-$size.json" ||
         fail "the window of $size is laid out unlike a $size screen"
+    if [ "$w" -gt "$h" ]; then
+        grep -q '"Paytable Glass"' "$dir/win-$size.json" || fail "no paytable glass in the landscape wings"
+    fi
     echo "$size: the same tree as headless, no black bars"
 done
 # F11 without a window manager: the whole screen, laid out for it; F11 again: the earlier size.
