@@ -36,4 +36,7 @@ zcat "$prefix/share/man/man6/velmora.6.gz" | grep -q -- 'notifications' ||
 (cd "$prefix" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./bin/velmora --headless --frames 2 \
     --data-dir "$prefix/data" --screenshot "$prefix/shot.png") || { echo "the installed game failed"; exit 1; }
 grep -q "^Icon=$id\$" "$prefix/share/applications/$id.desktop" || { echo "Icon is not $id"; exit 1; }
+# The window's class (the game sets it to the app id) groups it with this entry.
+grep -q "^StartupWMClass=$id\$" "$prefix/share/applications/$id.desktop" ||
+    { echo "StartupWMClass is not $id"; exit 1; }
 echo "desktop files of $id installed and valid"
