@@ -24,6 +24,11 @@ std::string ExecutableDir() {
 
 std::vector<std::string> ArtFolders(bool player) {
     std::vector<std::string> folders;
+#ifdef __EMSCRIPTEN__
+    // The page preloads the art into the browser's file system there.
+    (void)player;
+    folders.push_back("/resources");
+#else
     fs::path here = ExecutableDir();
     if (!here.empty()) {
         folders.push_back(Normal(here / "resources"));
@@ -32,6 +37,7 @@ std::vector<std::string> ArtFolders(bool player) {
     }
     std::string configured = Normal(installdirs::kDataDir);
     if (folders.empty() || folders.back() != configured) folders.push_back(configured);
+#endif
     return folders;
 }
 
