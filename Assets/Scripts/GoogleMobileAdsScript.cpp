@@ -40,11 +40,24 @@ void GoogleMobileAdsScript::InitAds(std::function<void(float)> callback) {
     configuration.testDeviceIds = adTestDevices;
     sdk_->SetRequestConfiguration(configuration);
     _callback_init = std::move(callback);
-    // Ads start at once; a completed consent form starts the SDK again.
-    InitializeSdk();
+    // No ad is asked for before the consent module has a status that allows one: the consent
+    // kept from an earlier run (or no need for it) starts ads at once; otherwise the flow's end
+    // does (an answered form, or a failure, which leaves only non-personalised ads).
+    if (ads::AllowsPersonalizedAds(sdk_->GetConsentStatus())) InitializeSdk();
+}
+
+void GoogleMobileAdsScript::StartAdsOnce() {
+    if (!sdkStarted_) InitializeSdk();
+}
+
+ads::AdRequest GoogleMobileAdsScript::Request() const {
+    ads::AdRequest request;
+    request.nonPersonalized = !sdk_ || !ads::AllowsPersonalizedAds(sdk_->GetConsentStatus());
+    return request;
 }
 
 void GoogleMobileAdsScript::InitializeSdk() {
+    sdkStarted_ = true;
     sdk_->Initialize(Guard([this](ads::InitializationStatus) {
         RequestBanner();
         RequestAndLoadInterstitialAd();
@@ -52,8 +65,12 @@ void GoogleMobileAdsScript::InitializeSdk() {
 }
 
 void GoogleMobileAdsScript::OnConsentInfoUpdated(const ads::MaybeError& error) {
-    if (error) return engine::ErrorLog(error->message);
-    if (sdk_->IsConsentFormAvailable()) LoadConsentForm();
+    if (error) {
+        engine::ErrorLog(error->message);
+        return StartAdsOnce();
+    }
+    if (sdk_->IsConsentFormAvailable()) return LoadConsentForm();
+    StartAdsOnce();
 }
 
 void GoogleMobileAdsScript::LoadConsentForm() {
@@ -65,14 +82,21 @@ void GoogleMobileAdsScript::LoadConsentForm() {
 
 void GoogleMobileAdsScript::OnLoadConsentForm(std::shared_ptr<ads::ConsentForm> form,
                                               const ads::MaybeError& error) {
-    if (error) return engine::ErrorLog(error->message);
+    if (error) {
+        engine::ErrorLog(error->message);
+        return StartAdsOnce();
+    }
     _consentForm = std::move(form);
     if (_consentForm && sdk_->GetConsentStatus() == ads::ConsentStatus::Required)
-        _consentForm->Show(Guard([this](const ads::MaybeError& e) { OnShowForm(e); }));
+        return _consentForm->Show(Guard([this](const ads::MaybeError& e) { OnShowForm(e); }));
+    StartAdsOnce();
 }
 
 void GoogleMobileAdsScript::OnShowForm(const ads::MaybeError& error) {
-    if (error) return engine::ErrorLog(error->message);
+    if (error) {
+        engine::ErrorLog(error->message);
+        return StartAdsOnce();
+    }
     InitializeSdk();
 }
 
@@ -113,7 +137,7 @@ void GoogleMobileAdsScript::RequestBanner() {
         Guard([this](const ads::AdError& e) { HandleAdFailedToLoad(e); });
     bannerView->OnAdFullScreenContentOpened = Guard([this] { HandleAdOpened(); });
     bannerView->OnAdFullScreenContentClosed = Guard([this] { HandleAdClosed(); });
-    bannerView->LoadAd(ads::AdRequest{});
+    bannerView->LoadAd(Request());
 }
 
 void GoogleMobileAdsScript::HandleAdLoaded() {
@@ -132,7 +156,7 @@ void GoogleMobileAdsScript::RequestAndLoadInterstitialAd() {
         interstitialAd = nullptr;
     }
     sdk_->LoadInterstitialAd(
-        interstitialAdUnitId, ads::AdRequest{},
+        interstitialAdUnitId, Request(),
         Guard([this](std::shared_ptr<ads::InterstitialAd> ad, const ads::MaybeError& error) {
             if (!ad || error) return;
             interstitialAd = ad;

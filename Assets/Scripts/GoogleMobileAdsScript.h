@@ -46,8 +46,15 @@ class GoogleMobileAdsScript : public engine::Component {
     void HandleAdOpened() {}
     void HandleAdClosed() {}
 
+    // The request every ad of this component carries: non-personalised unless the consent
+    // module says personal data may be used.
+    ads::AdRequest Request() const;
+
   private:
     void InitializeSdk();
+    // The consent flow has ended without a new answer: start the SDK if nothing has yet.
+    void StartAdsOnce();
+    bool sdkStarted_ = false;
     // Wraps a handler so that it does nothing once this component is gone.
     template <class F>
     auto Guard(F f) {

@@ -27,7 +27,7 @@ RewardedAdsScript* RewardedAdsScript::LoadAd() {
 void RewardedAdsScript::RequestAndLoadRewardedAd() {
     if (!adSdk_) return;
     adSdk_->LoadRewardedAd(
-        rewardedAdUnitId, ads::AdRequest{},
+        rewardedAdUnitId, ads::AdRequest{!ads::AllowsPersonalizedAds(adSdk_->GetConsentStatus())},
         Guard([this](std::shared_ptr<ads::RewardedAd> ad, const ads::MaybeError& error) {
             // No retry: _rewardedAd keeps what it held.
             if (!ad || error) return;

@@ -51,7 +51,8 @@ struct LocalAdOptions {
 struct Creative {
     std::string id;  // art names: Images/ad_banner_<id>, Images/ad_full_<id>
     std::string title;
-    std::string link;  // https only
+    std::string link;              // https only
+    bool nonPersonalized = false;  // asked for without consent to personal data: marked so
 };
 
 class LocalAdNetwork {
@@ -115,6 +116,9 @@ class LocalAdNetwork {
     // after a rewarded video. A capped interstitial is simply not ready.
     bool InterstitialAllowed() const;
     void OpenLink(const std::string& link);
+    // The mark a non-personalised ad carries, a node of this name under the ad.
+    static constexpr const char* kNonPersonalizedMark = "NonPersonalized";
+    static void MarkNonPersonalized(engine::ViewNode* ad, engine::Vec2 at, float width);
 
   private:
     void Tick(float dt);

@@ -30,6 +30,12 @@ std::string Seconds(double s) {
 
 }  // namespace
 
+void LocalAdNetwork::MarkNonPersonalized(ViewNode* ad, Vec2 at, float width) {
+    if (!ad || ad->FindChild(kNonPersonalizedMark)) return;
+    AddText(ad, kNonPersonalizedMark, engine::Tr("Non-personalised ad"), at, {width, 26}, 20,
+            kCream, TextAnchor::MiddleLeft, true);
+}
+
 void LocalAdNetwork::BuildFullScreen(FullScreenKind kind, const Creative& creative) {
     bool video = kind == FullScreenKind::Video;
     ViewNode* screen = BeginScreen(video ? "RewardedVideo" : "Interstitial");
@@ -57,6 +63,7 @@ void LocalAdNetwork::BuildFullScreen(FullScreenKind kind, const Creative& creati
     ViewNode* badge = AddImage(screen, "AdBadge", "", {left + 70, top - 34}, {112, 36})->node();
     badge->GetComponent<engine::ImageView>()->color = kGold;
     AddText(badge, "Label", engine::TrIn("badge", "Ad"), {0, 1}, {104, 30}, 24, kDeepRed);
+    if (creative.nonPersonalized) MarkNonPersonalized(screen, {left + 174, top - 72}, 320);
 
     if (video) {
         // The "video": the game's piece drifts over the art while the bar fills.

@@ -55,9 +55,10 @@ class LocalBanner : public BannerView, public std::enable_shared_from_this<Local
     LocalBanner(SdkLink sdk, AdSize size) : sdk_(sdk), size_(size) {}
     bool Destroyed() const { return destroyed_; }
 
-    void LoadAd(const AdRequest&) override {
+    void LoadAd(const AdRequest& request) override {
         LocalAdNetwork* net = sdk_.Get();
         if (!net || destroyed_) return;
+        nonPersonalized_ = request.nonPersonalized;
         int generation = ++generation_;
         std::weak_ptr<LocalBanner> weak = shared_from_this();
         net->AfterLatency([weak, generation] {
@@ -95,7 +96,7 @@ class LocalBanner : public BannerView, public std::enable_shared_from_this<Local
         std::weak_ptr<LocalBanner> weak = shared_from_this();
         net.After(LocalAdNetwork::kRefreshSeconds, [weak, generation] {
             if (auto self = weak.lock(); self && self->generation_ == generation)
-                self->LoadAd(AdRequest{});
+                self->LoadAd(AdRequest{self->nonPersonalized_});  // the same request again
         });
     }
     void Draw(LocalAdNetwork& net, const Creative& creative) {
@@ -137,13 +138,15 @@ class LocalBanner : public BannerView, public std::enable_shared_from_this<Local
         slide->height = strip->size.y;
         strip->GetComponent<engine::ImageView>()->sprite = picture;
         link_ = creative.link;
+        if (nonPersonalized_)
+            LocalAdNetwork::MarkNonPersonalized(strip, {-strip->size.x / 2 + 130, 0}, 240);
     }
 
     SdkLink sdk_;
     AdSize size_;
     engine::NodeRef strip_;
     std::string link_;
-    bool destroyed_ = false;
+    bool destroyed_ = false, nonPersonalized_ = false;
     int generation_ = 0;
 };
 
@@ -338,26 +341,28 @@ std::shared_ptr<BannerView> LocalMobileAds::CreateBannerView(const std::string&,
     return banner;
 }
 
-void LocalMobileAds::LoadInterstitialAd(const std::string&, const AdRequest&,
+void LocalMobileAds::LoadInterstitialAd(const std::string&, const AdRequest& request,
                                         LoadCompletion<InterstitialAd> done) {
     std::weak_ptr<char> alive = alive_;
-    network_.AfterLatency([this, alive, done = std::move(done)] {
+    network_.AfterLatency([this, alive, npa = request.nonPersonalized, done = std::move(done)] {
         if (alive.expired() || !done) return;
         if (!network_.Fills(network_.Options().fill)) return done(nullptr, NoFill());
-        done(std::make_shared<LocalInterstitial>(SdkLink{alive_, &network_},
-                                                 network_.NextCreative(), false),
+        Creative creative = network_.NextCreative();
+        creative.nonPersonalized = npa;
+        done(std::make_shared<LocalInterstitial>(SdkLink{alive_, &network_}, creative, false),
              std::nullopt);
     });
 }
 
-void LocalMobileAds::LoadRewardedAd(const std::string&, const AdRequest&,
+void LocalMobileAds::LoadRewardedAd(const std::string&, const AdRequest& request,
                                     LoadCompletion<RewardedAd> done) {
     std::weak_ptr<char> alive = alive_;
-    network_.AfterLatency([this, alive, done = std::move(done)] {
+    network_.AfterLatency([this, alive, npa = request.nonPersonalized, done = std::move(done)] {
         if (alive.expired() || !done) return;
         if (!network_.Fills(network_.Options().fill)) return done(nullptr, NoFill());
-        done(std::make_shared<LocalRewarded>(SdkLink{alive_, &network_}, network_.NextCreative(),
-                                             true),
+        Creative creative = network_.NextCreative();
+        creative.nonPersonalized = npa;
+        done(std::make_shared<LocalRewarded>(SdkLink{alive_, &network_}, creative, true),
              std::nullopt);
     });
 }

@@ -46,7 +46,17 @@ struct RequestConfiguration {
     std::vector<std::string> testDeviceIds;
 };
 struct InitializationStatus {};
-struct AdRequest {};  // no targeting, no extras
+// No targeting. The one extra: ask for a non-personalised ad (no personal data processed), for
+// a player whose consent the game could not learn.
+struct AdRequest {
+    bool nonPersonalized = false;
+};
+// Whether this consent status lets an ad use personal data: the player answered the form, or no
+// consent is needed where they are. Unknown or still required (no answer, or the flow failed):
+// only non-personalised ads.
+inline bool AllowsPersonalizedAds(ConsentStatus status) {
+    return status == ConsentStatus::Obtained || status == ConsentStatus::NotRequired;
+}
 
 // --- ads ---
 struct AdValue {

@@ -10,8 +10,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-banner-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy BROWSER=true
 for fill in 1 0; do
-    # 0.8 s of load latency: 120 frames see the first banner in.
-    "$velmora" --headless --frames 120 --seed 5 --data-dir "$work/data$fill" \
+    # 0.8 s of latency each for the first start's consent update, the SDK's start and the
+    # banner's load: 200 frames see the first banner in.
+    "$velmora" --headless --frames 200 --seed 5 --data-dir "$work/data$fill" \
         --cache-dir "$work/cache" --sim ads.fill=$fill --sim ads.latency=0.8 \
         --dump-tree "$work/tree$fill.json"
     "$python" "$checker" "$work/tree$fill.json" "$fill"

@@ -1,6 +1,6 @@
 #!/bin/sh
-# A first start in the consent region shows the consent form; the answer is kept, so a second
-# start shows none; with full fill the banner is on screen all along.
+# A first start in the consent region shows the consent form and no ad until it is answered; the
+# answer is kept, so a second start shows none and its banner comes at once.
 set -eu
 velmora=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-consent-XXXXXX")
@@ -36,10 +36,10 @@ run <<'SCRIPT'
 SCRIPT
 set -- $(shows "$work/first.json")
 [ "$1" = Consent ] || fail "the first start shows '$1', not the consent form"
-case "$2" in Images/ad_banner_*) ;; *) fail "no banner under the form: '$2'" ;; esac
+[ "$2" = - ] || fail "an ad before the answer: '$2'"
 set -- $(shows "$work/answered.json")
 [ "$1" = - ] || fail "'$1' is still up after the answer"
-[ "$(echo "$2" | wc -w)" -eq 1 ] || fail "banners after the second start of the SDK: $2"
+[ "$(echo "$2" | wc -w)" -eq 1 ] || fail "banners after the answer: $2"
 grep -qx 'choice=consent' "$data/consent.txt" || fail "the answer was not kept"
 grep -qx 'status=obtained' "$data/consent.txt" || fail "the status was not kept"
 
@@ -49,4 +49,4 @@ SCRIPT
 set -- $(shows "$work/second.json")
 [ "$1" = - ] || fail "the second start shows '$1'"
 case "$2" in Images/ad_banner_*) ;; *) fail "no banner on the second start: '$2'" ;; esac
-echo "ok: the form asked once, the answer was kept, one banner stayed"
+echo "ok: the form asked once before any ad, the answer was kept, one banner came after it"

@@ -15,9 +15,9 @@ namespace va = velmora::videoads;
 
 struct FakeBanner : BannerView {
     int loads = 0;
-    bool destroyed = false;
+    bool destroyed = false, nonPersonalized = false;
     float height = 150;
-    void LoadAd(const AdRequest&) override { ++loads; }
+    void LoadAd(const AdRequest& r) override { ++loads, nonPersonalized = r.nonPersonalized; }
     float GetHeightInPixels() const override { return height; }
     void Destroy() override { destroyed = true; }
 };
@@ -47,7 +47,8 @@ struct FakeMobileAds : MobileAds {
     std::vector<std::function<void(MaybeError)>> consentUpdates;
     ConsentRequestParameters consentParameters;
     bool formAvailable = false;
-    ConsentStatus status = ConsentStatus::Unknown;
+    // Outside the consent region unless a test says otherwise: ads may start at once.
+    ConsentStatus status = ConsentStatus::NotRequired;
     PrivacyOptionsRequirementStatus privacy = PrivacyOptionsRequirementStatus::Unknown;
     std::vector<LoadCompletion<ConsentForm>> formLoads;
     std::vector<std::function<void(MaybeError)>> privacyForms;
@@ -58,6 +59,7 @@ struct FakeMobileAds : MobileAds {
     std::vector<std::shared_ptr<FakeBanner>> banners;
     AdSize bannerSize;
     std::vector<LoadCompletion<InterstitialAd>> interstitialLoads;
+    std::vector<AdRequest> interstitialRequests, rewardedRequests;
     std::vector<LoadCompletion<RewardedAd>> rewardedLoads;
     std::vector<std::string> calls;  // in order: "consent", "events", "config", "init", ...
 
@@ -102,13 +104,15 @@ struct FakeMobileAds : MobileAds {
         banners.push_back(std::make_shared<FakeBanner>());
         return banners.back();
     }
-    void LoadInterstitialAd(const std::string&, const AdRequest&,
+    void LoadInterstitialAd(const std::string&, const AdRequest& r,
                             LoadCompletion<InterstitialAd> done) override {
         calls.push_back("interstitial");
+        interstitialRequests.push_back(r);
         interstitialLoads.push_back(std::move(done));
     }
-    void LoadRewardedAd(const std::string&, const AdRequest&,
+    void LoadRewardedAd(const std::string&, const AdRequest& r,
                         LoadCompletion<RewardedAd> done) override {
+        rewardedRequests.push_back(r);
         rewardedLoads.push_back(std::move(done));
     }
 

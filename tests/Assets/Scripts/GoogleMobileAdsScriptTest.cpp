@@ -53,24 +53,34 @@ TEST_F(AdMob, InitAdsAsksForConsentAndStartsTheSdkWithoutWaiting) {
     EXPECT_EQ(sdk.banners[0]->loads, 1);
 }
 
-// Every way the consent flow can go, from the update to the form's dismissal.
+// Every way the consent flow can go, from the update to the form's dismissal. No ad is asked
+// for before the consent status allows it or the flow has ended; a flow that ended without an
+// answer (a failure, no form) leaves only non-personalised ads.
 TEST_F(AdMob, ConsentFlowShowsTheFormOnlyWhenConsentIsRequired) {
     struct Case {
         const char* name;
         bool updateFails, formAvailable, loadFails;
         ConsentStatus status;
         bool dismissFails;
-        int formLoads, shows, errors, inits;
+        int formLoads, shows, errors;
+        bool startsAtOnce, nonPersonalized;
     } cases[] = {
-        {"update fails", true, true, false, ConsentStatus::Required, false, 0, 0, 1, 1},
-        {"no form for this user", false, false, false, ConsentStatus::Required, false, 0, 0, 0, 1},
-        {"form fails to load", false, true, true, ConsentStatus::Required, false, 1, 0, 1, 1},
-        {"consent obtained before", false, true, false, ConsentStatus::Obtained, false, 1, 0, 0, 1},
-        {"consent not required", false, true, false, ConsentStatus::NotRequired, false, 1, 0, 0, 1},
-        {"status unknown", false, true, false, ConsentStatus::Unknown, false, 1, 0, 0, 1},
-        {"required, answered", false, true, false, ConsentStatus::Required, false, 1, 1, 0, 2},
+        {"update fails", true, true, false, ConsentStatus::Required, false, 0, 0, 1, false, true},
+        {"update fails, consent kept from before", true, true, false, ConsentStatus::Obtained,
+         false, 0, 0, 1, true, false},
+        {"no form for this user", false, false, false, ConsentStatus::Required, false, 0, 0, 0,
+         false, true},
+        {"form fails to load", false, true, true, ConsentStatus::Required, false, 1, 0, 1, false,
+         true},
+        {"consent obtained before", false, true, false, ConsentStatus::Obtained, false, 1, 0, 0,
+         true, false},
+        {"consent not required", false, true, false, ConsentStatus::NotRequired, false, 1, 0, 0,
+         true, false},
+        {"status unknown", false, true, false, ConsentStatus::Unknown, false, 1, 0, 0, false, true},
+        {"required, answered", false, true, false, ConsentStatus::Required, false, 1, 1, 0, false,
+         false},
         {"required, dismissed with an error", false, true, false, ConsentStatus::Required, true, 1,
-         1, 1, 1},
+         1, 1, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,6 +90,7 @@ TEST_F(AdMob, ConsentFlowShowsTheFormOnlyWhenConsentIsRequired) {
         fresh.formAvailable = c.formAvailable;
         fresh.status = c.status;
         s.InitAds([](float) {});
+        EXPECT_EQ(fresh.initCount, c.startsAtOnce ? 1 : 0) << "before the flow has ended";
         fresh.FinishInits();
         ASSERT_EQ(fresh.consentUpdates.size(), 1u);
         fresh.consentUpdates[0](c.updateFails ? MaybeError(AdError{1, "update failed"})
@@ -93,18 +104,23 @@ TEST_F(AdMob, ConsentFlowShowsTheFormOnlyWhenConsentIsRequired) {
                 fresh.formLoads[0](form, std::nullopt);
         }
         EXPECT_EQ(form->shows, c.shows);
-        if (form->dismissed)
+        if (form->dismissed) {
+            EXPECT_EQ(fresh.initCount, 0) << "nothing asked for while the form is up";
+            if (!c.dismissFails) fresh.status = ConsentStatus::Obtained;  // the player answered
             form->dismissed(c.dismissFails ? MaybeError(AdError{3, "dismiss failed"})
                                            : std::nullopt);
+        }
         EXPECT_EQ(int(errors.size()), c.errors);
-        EXPECT_EQ(fresh.initCount, c.inits);
+        EXPECT_EQ(fresh.initCount, 1) << "the SDK starts once";
         if (c.formLoads && !c.loadFails) {
             EXPECT_EQ(s._consentForm, form);
         }
-        // Each initialisation that completes asks for a banner and an interstitial again.
+        // The initialisation asks for a banner and an interstitial, personalised or not.
         fresh.FinishInits();
-        EXPECT_EQ(int(fresh.banners.size()), c.inits);
-        EXPECT_EQ(int(fresh.interstitialLoads.size()), c.inits);
+        ASSERT_EQ(fresh.banners.size(), 1u);
+        ASSERT_EQ(fresh.interstitialRequests.size(), 1u);
+        EXPECT_EQ(fresh.banners[0]->nonPersonalized, c.nonPersonalized);
+        EXPECT_EQ(fresh.interstitialRequests[0].nonPersonalized, c.nonPersonalized);
     }
 }
 

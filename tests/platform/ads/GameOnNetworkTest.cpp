@@ -39,13 +39,13 @@ TEST_F(GameOnNetwork, FirstStartInTheRegionAsksThenKeepsOneBannerAndReportsOnce)
     Start(o);
     Frames(3);
     ASSERT_TRUE(Showing("Consent"));
-    EXPECT_EQ(Banners(), 1u) << "ads start without waiting for the answer";
-    EXPECT_EQ(heights, std::vector<float>{168});
+    EXPECT_EQ(ads_->InitializeCount(), 0) << "no ad is asked for before the answer";
+    EXPECT_EQ(Banners(), 0u);
     TapOn("Ads/Consent/Panel/ConsentButton");
     Frames(4);
-    EXPECT_EQ(ads_->InitializeCount(), 2) << "the answer starts the SDK again";
-    EXPECT_EQ(Banners(), 1u) << "the earlier banner went first";
-    EXPECT_EQ(heights.size(), 1u);
+    EXPECT_EQ(ads_->InitializeCount(), 1) << "the answer starts the SDK";
+    EXPECT_EQ(Banners(), 1u);
+    EXPECT_EQ(heights, std::vector<float>{168});
     EXPECT_TRUE(adMob->IsPrivacyOptionRequired());
 
     // The privacy options: the form again, and once more a single banner.
@@ -54,8 +54,9 @@ TEST_F(GameOnNetwork, FirstStartInTheRegionAsksThenKeepsOneBannerAndReportsOnce)
     ASSERT_TRUE(Showing("Consent"));
     TapOn("Ads/Consent/Panel/DoNotConsentButton");
     Frames(4);
-    EXPECT_EQ(ads_->InitializeCount(), 3);
-    EXPECT_EQ(Banners(), 1u);
+    EXPECT_EQ(ads_->InitializeCount(), 2);
+    EXPECT_EQ(Banners(), 1u) << "the earlier banner went first";
+    EXPECT_EQ(heights.size(), 1u);
 }
 
 TEST_F(GameOnNetwork, WithoutFillTheHeightWaitsForTheFirstBannerThatLoads) {
@@ -282,6 +283,67 @@ TEST_F(GameOnNetwork, TheVideoNetworksInterstitialIsDrawnAndReportedAsOne) {
     Seconds(LocalAdNetwork::kInterstitialCountdown + 1);
     EXPECT_FALSE(Showing("Interstitial"));
     EXPECT_EQ(ran, 1);
+}
+
+}  // namespace
+}  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+// The consent order on the network, for a first start: in the region no ad before the form is
+// answered; a consent flow that fails leaves only non-personalised ads, each marked so; outside
+// the region the ads are as they always were.
+TEST_F(GameOnNetwork, NoAdBeforeConsentAndOnlyNonPersonalisedAdsWhenTheFlowFails) {
+    struct Case {
+        const char *name, *region, *update, *form;
+        bool formShows, nonPersonalized;
+    } cases[] = {
+        {"in the region, answered", "eea", "ok", "available", true, false},
+        {"in the region, the update fails", "eea", "fail", "available", false, true},
+        {"in the region, the form fails to load", "eea", "ok", "loadfail", false, true},
+        {"in the region, the form fails to show", "eea", "ok", "showfail", false, true},
+        {"in the region, no form", "eea", "ok", "none", false, true},
+        {"outside the region", "other", "ok", "available", false, false},
+        {"outside the region, the update fails", "other", "fail", "available", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(ConsentFile());  // a first start each time
+        heights.clear();
+        auto o = Quick();
+        o.answer = "close";
+        o.interstitialInterval = 0;
+        ASSERT_TRUE(o.Set("consent.region", c.region) && o.Set("consent.update", c.update) &&
+                    o.Set("consent.form", c.form));
+        Start(o);
+        bool formSeen = false;
+        for (int i = 0; i < 6; ++i) {
+            Frames();
+            formSeen = formSeen || Showing("Consent");
+            if (Showing("Consent")) {
+                EXPECT_EQ(Banners(), 0u) << "an ad under the form";
+            }
+        }
+        EXPECT_EQ(formSeen, c.formShows);
+        if (formSeen) TapOn("Ads/Consent/Panel/ConsentButton");
+        Frames(6);
+        ASSERT_EQ(Banners(), 1u);
+        engine::ViewNode* banner = Find(std::string(LocalAdNetwork::kBannerNode) + "/Banner");
+        ASSERT_NE(banner, nullptr);
+        EXPECT_EQ(banner->FindChild(LocalAdNetwork::kNonPersonalizedMark) != nullptr,
+                  c.nonPersonalized);
+        ASSERT_TRUE(adMob->IsInterstitialLoaded());
+        adMob->ShowInterstitial(nullptr);
+        Frames(2);
+        ASSERT_TRUE(Showing("Interstitial"));
+        EXPECT_EQ(Find("Ads/Interstitial/" + std::string(LocalAdNetwork::kNonPersonalizedMark)) !=
+                      nullptr,
+                  c.nonPersonalized);
+        Seconds(LocalAdNetwork::kInterstitialCountdown + 1);
+        gameNode->Destroy();
+        Frames();
+    }
 }
 
 }  // namespace
