@@ -120,9 +120,11 @@ void Game::Start() {
 void Game::SilentSignIn() {
     if (!platform_.gameServices) return;
     PreferenceStore* prefs = platform_.prefs;
-    platform_.gameServices->Authenticate(false, [prefs](SignInStatus status) {
+    platform_.gameServices->Authenticate(false, [this, prefs](SignInStatus status) {
         VELMORA_LOG("silent sign-in finished");
-        if (status == SignInStatus::Success) prefs->SetString("Authenticated", "True");
+        if (status != SignInStatus::Success) return;
+        prefs->SetString("Authenticated", "True");
+        ReportPastWins();
     });
 }
 

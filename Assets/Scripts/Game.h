@@ -280,6 +280,12 @@ class Game : public engine::Component, public ElementFactory {
 
     const GamePlatform& Platform() const { return platform_; }
 
+    // Key of the win types ever won (bit t-1 for win type t), kept for the achievements.
+    static constexpr const char* kWinTypesKey = "WinTypes";
+    // After a sign-in: the stored total to the leaderboard, and every achievement the stored wins
+    // (the kept win types and the last spins) have earned.
+    void ReportPastWins();
+
   private:
     void RelabelGameView();
     friend struct GameTestAccess;  // tests put the machine into states no button reaches quickly

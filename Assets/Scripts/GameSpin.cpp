@@ -94,6 +94,8 @@ void Game::UpdateResult() {
                                     std::to_string(reel_index[2]));
         SpinHistory::Add(lastSpins, {engine::UtcClock::Current().Now(), bet, reel_index, win});
         prefs.SetString(SpinHistory::KEY, SpinHistory::Format(lastSpins));
+        if (win > 0 && win_type >= 1 && win_type <= int(achievementID.size()))
+            prefs.SetInt(kWinTypesKey, prefs.GetInt(kWinTypesKey, 0) | (1 << (win_type - 1)));
     }
     paytableView_->RefreshWings();
 

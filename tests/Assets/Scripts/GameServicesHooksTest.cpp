@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "Assets/Scripts/GPGSIds.h"
+#include "Assets/Scripts/SpinHistory.h"
 #include "GameFixture.h"
 #include "platform/gameservices/GameServices.h"
 #include "platform/gameservices/LocalGameServices.h"
@@ -155,6 +156,67 @@ TEST_F(GameServicesHooks, ButtonsOpenTheirScreenSigningInFirstWhenNeeded) {
         EXPECT_EQ(services.calls, (std::vector<std::string>{h.screen}));
         EXPECT_TRUE(services.waiting.empty());
     }
+}
+
+// A player who won before signing in: the sign-in, silent at start or from a button, brings the
+// leaderboard and the achievements up to what the stored wins show.
+TEST_F(GameServicesHooks, ASignInReportsTheStoredTotalAndEveryAchievementTheHistoryShows) {
+    using velmora::SpinRecord;
+    struct Case {
+        const char* name;
+        bool prompt;
+        SignInStatus answer;
+        bool reports;
+    } cases[] = {
+        {"silent sign-in at start", false, SignInStatus::Success, true},
+        {"the achievements button", true, SignInStatus::Success, true},
+        {"a failed prompt", true, SignInStatus::Failed, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs.SetLong("WinAll", 1416);
+        // Kept from an earlier run: the triple diamonds (and bits no win type has).
+        prefs.SetInt(velmora::Game::kWinTypesKey, 1 | 0x40);
+        // Stops on the strips: three triple bars, three sevens, a lone cherry, a loss.
+        std::vector<SpinRecord> history = {{{}, 1, {8, 4, 8}, 40},
+                                           {{}, 2, {10, 8, 4}, 160},
+                                           {{}, 1, {2, 1, 1}, 2},
+                                           {{}, 3, {1, 1, 1}, 0}};
+        prefs.SetString(velmora::SpinHistory::KEY, velmora::SpinHistory::Format(history));
+        services = FakeGameServices{};
+        platform.gameServices = &services;
+        StartGame(true);
+        ASSERT_EQ(services.calls, std::vector<std::string>{"signin:silent"});
+        const auto& achievements = game->AchievementIds();
+        std::vector<std::string> want = {"signin:silent"};
+        if (c.prompt) {
+            services.Answer(SignInStatus::Canceled);  // the silent one found no account
+            services.calls.clear();
+            Step();
+            game->OnAchievement();
+            Step();
+            want = {"signin:prompt"};
+        }
+        services.Answer(c.answer);
+        if (c.reports) {
+            for (int t : {0, 1, 2})
+                want.push_back("progress:" + achievements[t] + ":100");
+            want.push_back(Score(1416));
+            EXPECT_EQ(prefs.GetInt(velmora::Game::kWinTypesKey, 0), 0b111) << "kept from now on";
+        }
+        if (c.prompt && c.answer == SignInStatus::Success) want.push_back("achievements");
+        EXPECT_EQ(services.calls, want);
+        game->node()->Destroy();
+        canvas->Destroy();
+        Step();
+    }
+}
+
+TEST_F(GameServicesHooks, AWinKeepsItsTypeForALaterSignIn) {
+    Start(false);
+    Settle(30, 4, 0);
+    Settle(30, 6, 30);
+    EXPECT_EQ(prefs.GetInt(velmora::Game::kWinTypesKey, 0), 1 << 3) << "cherries earn nothing";
 }
 
 TEST_F(GameServicesHooks, SilentSignInAtStartStoresOnlyASuccess) {

@@ -454,8 +454,9 @@ TEST_F(Spin, StoresNothingUntilTheLastReelRestsThenTheFiveKeysOnce) {
         return false;
     });
     ASSERT_GT(frames, 0);
-    const std::vector<std::string> keys = {"Credit",    "WinAll", "Bet",
-                                           "PlayCount", "Reel",   "LastSpins"};
+    // A single-bars win also keeps its win type, for the achievement at a later sign-in.
+    const std::vector<std::string> keys = {"Credit", "WinAll",    "Bet",     "PlayCount",
+                                           "Reel",   "LastSpins", "WinTypes"};
     EXPECT_EQ(prefs.writes, keys);
     StepUntil([&] { return !game->IsSpinning(); });
     EXPECT_EQ(prefs.writes, keys);  // the count-up stores nothing more
