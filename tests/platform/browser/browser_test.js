@@ -32,11 +32,19 @@ async function waitForFirstFrame(page) {
     await page.waitForFunction(() => document.getElementById('cover').style.display === 'none', {timeout: 30000});
 }
 
-// The page loses the focus and gets it back, as when the player switches tabs.
+// The page goes to the background and comes back, as when the player switches tabs.
+async function hide(page, hidden) {
+    await page.evaluate(h => {
+        Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
+        Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (h ? 'hidden' : 'visible')});
+        document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+}
+
 async function background(page) {
-    await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+    await hide(page, true);
     await sleep(300);
-    await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+    await hide(page, false);
 }
 
 // The path of the first node of that name, in #k steps below its root.
@@ -401,20 +409,44 @@ function query(sims, extra) {
             await shot(page, '11-permission-prompt');
             check(allow, 'no permission prompt');
             await click(page, allow);
-            await sleep(500);
-            // Going to the background schedules the bonus notices; the services' files reach
-            // IndexedDB within five seconds.
-            await background(page);
-            await sleep(6000);
-            await page.goto(origin + query(['ads.fill=0'], {seed: 95, utc: at(15)}));
+            await sleep(6000);  // the services' files reach IndexedDB within five seconds
+            // Half a minute before the hourly bonus, the game goes to the background: its notice
+            // is scheduled then and posted by the next delivery, a minute after the start.
+            await page.goto(origin + query(['ads.fill=0'], {seed: 95, utc: at(9.5)}));
             await waitForFirstFrame(page);
-            await sleep(1000);
+            await hide(page, true);
+            let shownSoFar = [];
+            for (let i = 0; i < 90 && !shownSoFar.length; ++i) {
+                await sleep(1000);
+                shownSoFar = await page.evaluate(() => window.__shown);
+            }
+            await hide(page, false);
+            await sleep(500);
             await shot(page, '12-notified');
             const shown = await page.evaluate(() => window.__shown);
             const permission = await page.evaluate(() => Notification.permission);
             check(permission === 'granted', 'the browser says ' + permission);
             check(shown.some(n => /Hourly Free Credits/.test(n.title)), 'shown: ' + JSON.stringify(shown));
             console.log('      shown: ' + shown.map(n => n.title).join('; '));
+        });
+
+        await step('turned to landscape, the game lays itself out again for the new shape', async () => {
+            const before = await tree(page);
+            const buttons = JSON.stringify(find(before, '_canvas/GameView/Button Box').position);
+            const credits = textOf(before, CREDITS);
+            await page.setViewport({width: H, height: W, deviceScaleFactor: 1});
+            let after = null;
+            for (let i = 0; i < 40; ++i) {
+                await sleep(250);
+                after = await tree(page);
+                const box = find(after, '_canvas/GameView/Button Box');
+                if (box && JSON.stringify(box.position) !== buttons) break;
+            }
+            await sleep(1000);
+            await shot(page, '13-landscape');
+            const box = find(after, '_canvas/GameView/Button Box');
+            check(box && JSON.stringify(box.position) !== buttons, 'the buttons stayed where they were');
+            check(textOf(after, CREDITS) === credits, 'credits ' + textOf(after, CREDITS) + ', not ' + credits);
         });
     } finally {
         if (browser) await browser.close();
