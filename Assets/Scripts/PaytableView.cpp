@@ -42,24 +42,58 @@ ViewNode* Symbol(ViewNode* parent, int32_t code, Vec2 at) {
                  at);
 }
 
-// What stands on the payline for a row: its triple diamonds first, then what they complete.
-void RowCells(ViewNode* parent, const PayRow& row, float y) {
+// A representative payline of the row's picture: its diamonds, its cherries, then what they
+// complete (a bar or a blank standing for "any").
+machine::Line PictureLine(const PayRow& row) {
+    machine::Line line{};
     int cell = 0;
     for (; cell < row.diamonds; ++cell)
-        Symbol(parent, machine::symbol::TRIPLE_DIAMOND, {kCellX[cell], y});
+        line[cell] = machine::symbol::TRIPLE_DIAMOND;
+    for (int k = 0; row.match == Match::Cherries && k < row.cherries; ++k, ++cell)
+        line[cell] = machine::symbol::CHERRY;
+    int32_t rest = row.match == Match::ThreeOfAKind ? row.symbol
+                   : row.match == Match::MixedBars  ? machine::symbol::SINGLE_BAR
+                                                    : machine::symbol::BLANK;
+    for (int k = 0; cell < machine::REEL_COUNT; ++cell, ++k)
+        line[cell] = row.match == Match::MixedBars && k == 1 ? machine::symbol::DOUBLE_BAR : rest;
+    return line;
+}
+
+// Where the row's diamonds and cherries may stand, as the evaluator counts them: on any reels
+// when every order of the picture pays the same row (always so today), otherwise nothing is
+// said and the picture is exact.
+const char* Where(const PayRow& row) {
+    const int placed = row.diamonds + (row.match == Match::Cherries ? row.cherries : 0);
+    if (placed <= 0 || placed >= machine::REEL_COUNT) return "";
+    machine::Line line = PictureLine(row);
+    std::sort(line.begin(), line.end());
+    do {
+        if (machine::FindRow(line) != &row) return "";
+    } while (std::next_permutation(line.begin(), line.end()));
+    return placed == 1 ? engine::Tr("ANY REEL") : engine::Tr("ANY 2 REELS");
+}
+
+// What stands on the payline for a row: its triple diamonds first, then what they complete, and
+// where on the reels they count.
+void RowCells(ViewNode* parent, const PayRow& row, float y) {
+    if (const char* where = Where(row); *where)
+        Text(parent, where, 12, kIvory, {-48, y}, {70, 30})->SetName("Where");
+    int cell = 0;
+    for (; cell < row.diamonds; ++cell)
+        Symbol(parent, machine::symbol::TRIPLE_DIAMOND, {kCellX[cell], y})->SetName("Cell");
     int cherries = row.match == Match::Cherries ? row.cherries : 0;
     for (int k = 0; k < cherries; ++k, ++cell)
-        Symbol(parent, machine::symbol::CHERRY, {kCellX[cell], y});
+        Symbol(parent, machine::symbol::CHERRY, {kCellX[cell], y})->SetName("Cell");
     if (cell >= machine::REEL_COUNT) return;
     if (row.match == Match::ThreeOfAKind) {
         for (; cell < machine::REEL_COUNT; ++cell)
-            Symbol(parent, row.symbol, {kCellX[cell], y});
+            Symbol(parent, row.symbol, {kCellX[cell], y})->SetName("Cell");
         return;
     }
     const char* rest =
         row.match == Match::MixedBars ? engine::Tr("ANY BARS") : engine::Tr("ANY OTHER");
     float x0 = kCellX[cell] - 30, x1 = kCellX[machine::REEL_COUNT - 1] + 30;
-    Text(parent, rest, 16, kIvory, {(x0 + x1) / 2, y}, {x1 - x0, 30});
+    Text(parent, rest, 16, kIvory, {(x0 + x1) / 2, y}, {x1 - x0, 30})->SetName("Rest");
 }
 
 std::string Percent(double v) {
@@ -101,8 +135,8 @@ void AddPage(ViewNode* panel, std::vector<NodeRef>* lights = nullptr) {
         for (int bet = 1; bet <= 3; ++bet) {
             int64_t pays = row.match == Match::AllDiamonds ? machine::JACKPOT[bet - 1]
                                                            : int64_t(row.pays) * bet;
-            Text(panel, engine::GroupedNumber(pays), 22, kYellow, {kColumnX[bet - 1], y},
-                 {100, 30});
+            Text(panel, engine::GroupedNumber(pays), 22, kYellow, {kColumnX[bet - 1], y}, {100, 30})
+                ->SetName("Pays" + std::to_string(bet));
         }
         y -= 31;
     }

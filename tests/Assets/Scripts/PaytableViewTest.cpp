@@ -250,3 +250,119 @@ TEST_F(Wings, NarrowerScreensHaveNoWings) {
         Step();
     }
 }
+
+namespace {
+
+// One row of the paytable as it is drawn: what each reel must show, whether the order counts,
+// and the pays at bets 1..3.
+struct ShownRow {
+    std::vector<std::string> cells;  // "item_N", "BLANK", "ANY BARS", "ANY OTHER"
+    bool anyOrder = false;
+    std::array<int64_t, 3> pays{};
+};
+
+bool CellTakes(const std::string& cell, int32_t s) {
+    namespace sym = velmora::machine::symbol;
+    if (cell == "ANY BARS") return sym::IsBar(s);
+    if (cell == "ANY OTHER") return s != sym::TRIPLE_DIAMOND && s != sym::CHERRY;
+    if (cell == "BLANK") return s == sym::BLANK;
+    return cell == "item_" + std::to_string(s);
+}
+
+bool Covers(const ShownRow& row, velmora::machine::Line line) {
+    auto exact = [&](const velmora::machine::Line& l) {
+        for (int i = 0; i < 3; ++i)
+            if (!CellTakes(row.cells[i], l[i])) return false;
+        return true;
+    };
+    if (!row.anyOrder) return exact(line);
+    std::sort(line.begin(), line.end());
+    do {
+        if (exact(line)) return true;
+    } while (std::next_permutation(line.begin(), line.end()));
+    return false;
+}
+
+std::vector<ShownRow> ReadRows(ViewNode* panel) {
+    std::map<float, ShownRow, std::greater<>> rows;  // by height, top row first
+    std::map<float, std::vector<std::pair<float, std::string>>> cells;
+    for (size_t i = 0; i < panel->ChildCount(); ++i) {
+        ViewNode* n = panel->Child(i);
+        const std::string& name = n->Name();
+        float y = n->localPosition.y, x = n->localPosition.x;
+        auto* text = n->GetComponent<engine::TextView>();
+        if (name == "Cell") {
+            auto* image = n->GetComponent<engine::ImageView>();
+            std::string what = text ? text->text : image->sprite->path.substr(7);  // "Images/"
+            cells[y].push_back({x, what});
+        } else if (name == "Rest") {
+            // It stands for every cell left on the row.
+            cells[y].push_back({x, text->text});
+            rows[y];
+        } else if (name == "Where") {
+            rows[y].anyOrder = true;
+        } else if (name.rfind("Pays", 0) == 0) {
+            std::string digits;
+            for (char ch : text->text)
+                if (std::isdigit((unsigned char)ch)) digits += ch;
+            rows[y].pays[name.back() - '1'] = std::stoll(digits);
+        }
+    }
+    std::vector<ShownRow> out;
+    for (auto& [y, row] : rows) {
+        auto& c = cells[y];
+        std::sort(c.begin(), c.end());
+        for (auto& [x, what] : c)
+            row.cells.push_back(what);
+        while (!row.cells.empty() && row.cells.size() < 3)
+            row.cells.push_back(row.cells.back());  // "ANY ..." spans the rest
+        out.push_back(row);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Every payline the machine can stop on, against the rows as drawn: the first row (from the
+// top) whose picture covers it shows exactly what it pays at every bet, a later covering row
+// never more, and a payline no row covers pays nothing. Cherries and diamonds count on any reel,
+// so their rows must say so.
+TEST_F(PaytableView, EveryShownRowPaysWhatItsPictureSaysOnEveryArrangementItCovers) {
+    StartGame();
+    game->ShowPaytable(false);
+    ViewNode* panel = game->paytableView().View()->FindChild("Popup");
+    ASSERT_NE(panel, nullptr);
+    std::vector<ShownRow> rows = ReadRows(panel);
+    ASSERT_EQ(rows.size(), std::size(velmora::machine::PAYTABLE));
+    std::vector<int> covered(rows.size(), 0);
+    for (int k = 0; k < 7 * 7 * 7; ++k) {
+        velmora::machine::Line line = {k / 49, k / 7 % 7, k % 7};
+        SCOPED_TRACE(std::to_string(line[0]) + "-" + std::to_string(line[1]) + "-" +
+                     std::to_string(line[2]));
+        int first = -1;
+        for (int r = 0; r < int(rows.size()); ++r) {
+            if (!Covers(rows[r], line)) continue;
+            ++covered[r];
+            for (int bet = 1; bet <= 3; ++bet) {
+                int64_t win = velmora::machine::Evaluate(line, bet).win;
+                if (first < 0) {
+                    EXPECT_EQ(win, rows[r].pays[bet - 1]) << "row " << r << " bet " << bet;
+                } else {
+                    EXPECT_GE(win, rows[r].pays[bet - 1]) << "row " << r << " bet " << bet;
+                }
+            }
+            if (first < 0) first = r;
+        }
+        if (first < 0) {
+            EXPECT_EQ(velmora::machine::Evaluate(line, 3).win, 0) << "pays, but no row shows it";
+        }
+    }
+    for (int r = 0; r < int(rows.size()); ++r)
+        EXPECT_GT(covered[r], 0) << "row " << r << " covers nothing";
+    // The cherry rows say where the cherries count.
+    int cherryRowsSayingWhere = 0;
+    for (const ShownRow& row : rows)
+        cherryRowsSayingWhere +=
+            row.anyOrder && std::count(row.cells.begin(), row.cells.end(), "item_6") > 0;
+    EXPECT_GE(cherryRowsSayingWhere, 4);
+}
