@@ -112,6 +112,10 @@ class LocalAdNetwork {
                          std::function<void(const ConsentAnswer&)> answered);
 
     bool ScreenBusy() const { return screen_.Get() != nullptr; }
+    // The player's last consent answer refused personal data ("no_consent", or a custom answer
+    // with a purpose switched off). Like a real SDK reading the stored consent string, the network
+    // then serves only non-personalised ads whatever the request asks.
+    bool personalizationRefused = false;
     // The frequency cap: false while an interstitial would come too soon after the last one or
     // after a rewarded video. A capped interstitial is simply not ready.
     bool InterstitialAllowed() const;

@@ -13,6 +13,14 @@ namespace velmora::ads {
 
 namespace {
 
+// "consent", or a custom answer with every purpose on, allows personal data; no answer yet is
+// the consent module's matter (the game does not ask for ads before it in the region).
+bool RefusesPersonalization(const ConsentRecord& r) {
+    if (r.choice == "no_consent") return true;
+    if (r.choice != "custom") return false;
+    return std::find(r.purposes.begin(), r.purposes.end(), false) != r.purposes.end();
+}
+
 constexpr const char* kCurrency = "USD";
 
 // Copies the handler first: a handler may replace itself.
@@ -58,7 +66,7 @@ class LocalBanner : public BannerView, public std::enable_shared_from_this<Local
     void LoadAd(const AdRequest& request) override {
         LocalAdNetwork* net = sdk_.Get();
         if (!net || destroyed_) return;
-        nonPersonalized_ = request.nonPersonalized;
+        nonPersonalized_ = request.nonPersonalized || net->personalizationRefused;
         int generation = ++generation_;
         std::weak_ptr<LocalBanner> weak = shared_from_this();
         net->AfterLatency([weak, generation] {
@@ -242,6 +250,7 @@ LocalMobileAds::LocalMobileAds(LocalAdNetwork& network, const std::string& dataD
     std::error_code ignored;
     std::filesystem::create_directories(dataDir, ignored);
     record_ = ConsentRecord::Load(recordPath_);
+    network_.personalizationRefused = RefusesPersonalization(record_);
 }
 
 void LocalMobileAds::UpdateConsentInfo(const ConsentRequestParameters& parameters,
@@ -308,6 +317,7 @@ void LocalMobileAds::ShowForm(bool privacyOptions, std::function<void(MaybeError
             record_.purposes = answer.purposes;
             record_.status = ConsentStatus::Obtained;
             record_.Save(recordPath_);
+            network_.personalizationRefused = RefusesPersonalization(record_);
             later(dismissed, std::nullopt);
         });
     if (!shown) later(std::move(dismissed), AdError{9, "Another form or ad is showing."});
@@ -344,7 +354,8 @@ std::shared_ptr<BannerView> LocalMobileAds::CreateBannerView(const std::string&,
 void LocalMobileAds::LoadInterstitialAd(const std::string&, const AdRequest& request,
                                         LoadCompletion<InterstitialAd> done) {
     std::weak_ptr<char> alive = alive_;
-    network_.AfterLatency([this, alive, npa = request.nonPersonalized, done = std::move(done)] {
+    bool npa = request.nonPersonalized || network_.personalizationRefused;
+    network_.AfterLatency([this, alive, npa, done = std::move(done)] {
         if (alive.expired() || !done) return;
         if (!network_.Fills(network_.Options().fill)) return done(nullptr, NoFill());
         Creative creative = network_.NextCreative();
@@ -357,7 +368,8 @@ void LocalMobileAds::LoadInterstitialAd(const std::string&, const AdRequest& req
 void LocalMobileAds::LoadRewardedAd(const std::string&, const AdRequest& request,
                                     LoadCompletion<RewardedAd> done) {
     std::weak_ptr<char> alive = alive_;
-    network_.AfterLatency([this, alive, npa = request.nonPersonalized, done = std::move(done)] {
+    bool npa = request.nonPersonalized || network_.personalizationRefused;
+    network_.AfterLatency([this, alive, npa, done = std::move(done)] {
         if (alive.expired() || !done) return;
         if (!network_.Fills(network_.Options().fill)) return done(nullptr, NoFill());
         Creative creative = network_.NextCreative();

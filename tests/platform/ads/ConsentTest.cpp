@@ -113,23 +113,27 @@ TEST_F(AdNetworkTest, TheConsentAnswerPersistsAndTheNextStartNeedsNoForm) {
         std::vector<std::string> taps;
         const char* choice;
         std::vector<bool> purposes;
+        bool personalized;  // what the network then serves to a request that asks for it
     } cases[] = {
-        {"consent", {"Consent/Panel/ConsentButton"}, "consent", {true, true, true, true}},
+        {"consent", {"Consent/Panel/ConsentButton"}, "consent", {true, true, true, true}, true},
         {"do not consent",
          {"Consent/Panel/DoNotConsentButton"},
          "no_consent",
-         {false, false, false, false}},
+         {false, false, false, false},
+         false},
         {"manage options",
          {"Consent/Panel/ManageButton", "ConsentOptions/Panel/Purpose0/Switch",
           "ConsentOptions/Panel/Purpose2/Switch", "ConsentOptions/Panel/Purpose2/Switch",
           "ConsentOptions/Panel/Purpose3/Switch", "ConsentOptions/Panel/ConfirmButton"},
          "custom",
-         {true, false, false, true}},
+         {true, false, false, true},
+         false},
         {"manage, then back",
          {"Consent/Panel/ManageButton", "ConsentOptions/Panel/BackButton",
           "Consent/Panel/ConsentButton"},
          "consent",
-         {true, true, true, true}},
+         {true, true, true, true},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,12 +158,24 @@ TEST_F(AdNetworkTest, TheConsentAnswerPersistsAndTheNextStartNeedsNoForm) {
         EXPECT_EQ(kept.status, ConsentStatus::Obtained);
         EXPECT_EQ(kept.choice, c.choice);
         EXPECT_EQ(kept.purposes, c.purposes);
+        // A refusal is honoured by the network itself, as a real SDK honours the stored answer:
+        // a banner asked for as personalised comes back marked non-personalised.
+        auto banner = ads_->CreateBannerView("unit", {411, 64}, ads::AdPosition::Bottom);
+        banner->LoadAd({});
+        Frames();
+        engine::ViewNode* strip = Find("AdBanner/Banner");
+        ASSERT_NE(strip, nullptr);
+        EXPECT_EQ(strip->FindChild(ads::LocalAdNetwork::kNonPersonalizedMark) == nullptr,
+                  c.personalized);
+        banner->Destroy();
+        Frames();
 
         Open(o);  // the next start
         EXPECT_EQ(ads_->GetConsentStatus(), ConsentStatus::Obtained) << "known before the update";
         ads_->UpdateConsentInfo({}, [](MaybeError) {});
         Frames();
         EXPECT_EQ(ads_->GetConsentStatus(), ConsentStatus::Obtained);
+        EXPECT_EQ(network_->personalizationRefused, !c.personalized) << "the answer is kept";
     }
 }
 
