@@ -32,7 +32,8 @@ TEST_F(Dialogs, AModalIsTheDimOverTheWindowWithItsFrameInside) {
 
 TEST_F(Dialogs, FitFrameGrowsAboutItsCentreToHoldEveryButtonAndNeverShrinks) {
     dialog::Modal m = dialog::Open(root, "View", {640, 1136}, {540, 800});
-    // A close button on the corner and two small buttons below the frame, as the spec puts them.
+    // A close button on the corner and two small buttons below the frame, where the info view puts
+    // them.
     dialog::Button(m.frame, "Close", dialog::ButtonKind::Secondary, {263, 393}, {64, 64}, "", {});
     ViewNode* left = dialog::Button(m.frame, "Left", dialog::ButtonKind::Secondary, {-135, -435},
                                     {240, 50}, "Left", {})
