@@ -134,9 +134,8 @@ void Game::SendBonusNotification(int id) {
 
 void Game::OpenNotificationSettings() {
     if (!Utilities::OpenNotificationSettings(platform_.systemSettings))
-        dialogs().ShowNotice(
-            engine::Tr("Notifications"),
-            engine::Tr("The settings page could not be opened.\nPlease try again later."));
+        dialogs().ShowNotice(engine::Tr("Notifications"),
+                             engine::Tr("Settings could not open.\nPlease try again later."));
 }
 
 bool Game::IsNotificationPermitted() const {

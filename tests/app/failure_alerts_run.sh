@@ -18,7 +18,7 @@ fail() {
 # the alert's title | its body
 cases='signin-leaderboard|gameservices.signin=fail|-|_canvas/GameView/#4/#3|60|Sign-In Failed|Could not sign in. Please try again later.
 signin-achievements|gameservices.signin=fail|_canvas/GameView/#1|_canvas/InfoView/Popup/AchievementButton|60|Sign-In Failed|Could not sign in. Please try again later.
-settings|notifications.settings=fail|_canvas/GameView/#1|_canvas/InfoView/Popup/Notifications|30|Notifications|The settings page could not be opened.\nPlease try again later.
+settings|notifications.settings=fail|_canvas/GameView/#1|_canvas/InfoView/Popup/Notifications|30|Notifications|Settings could not open.\nPlease try again later.
 video-skipped|videoads.result=skipped ads.fill=0|_canvas/GameView/Button Box/#4|_canvas/FreeCredits/Popup/RewardButton|900|No Reward|The video did not play to the end,\nso no credits this time.
 video-failed|videoads.result=failed ads.fill=0|_canvas/GameView/Button Box/#4|_canvas/FreeCredits/Popup/RewardButton|900|No Reward|The video did not play to the end,\nso no credits this time.
 rewarded-closed|ads.answer=close videoads.fill=0|_canvas/GameView/Button Box/#4|_canvas/FreeCredits/Popup/RewardButton|900|No Reward|The video did not play to the end,\nso no credits this time.'
