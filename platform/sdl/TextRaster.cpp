@@ -38,6 +38,10 @@ TTF_Font* FontCache::Get(const std::string& file, int px) {
         font = TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1, px);
     // HarfBuzz shapes every run (kerning, ligatures, marks); the script is found per run.
     if (font) TTF_SetFontKerning(font, 1);
+    // The font's own hints snap the dot of an i onto its stem at some small sizes (16 px drew
+    // "VIdeo"); light hinting keeps each glyph's shape, and subpixel placement keeps the spacing
+    // even where HarfBuzz's unhinted advances meet whole-pixel glyphs.
+    if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT_SUBPIXEL);
     fonts_[key] = font;
     return font;
 }
