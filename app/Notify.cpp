@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "Assets/Scripts/Game.h"
+#include "Assets/Scripts/PopupHost.h"
 #include "Assets/Scripts/Utilities.h"
 #include "Tools.h"
 #include "platform/engine/Resources.h"
@@ -61,8 +61,8 @@ std::unique_ptr<LocalNotifications> MakeNotifications(const Options& o, engine::
         }
     LocalNotificationsSetup setup;
     setup.dataDir = o.dataDir;
-    setup.appName = Game::PROJECT_NAME;
-    setup.packageName = Game::APP_ID;
+    setup.appName = PopupHost::PROJECT_NAME;
+    setup.packageName = PopupHost::APP_ID;
     setup.playerClassName = Utilities::mainActivityClassName;
     std::string icon = engine::Resources::Root() + "/Images/icon_1.png";
     if (auto sprite = engine::Resources::LoadSprite("Images/icon_1")) icon = sprite->file;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "Assets/Scripts/Game.h"
+#include "Assets/Scripts/GameFace.h"
 #include "Scene.h"
 #include "Script.h"
 #include "platform/engine/ButtonView.h"

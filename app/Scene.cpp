@@ -3,7 +3,7 @@
 #include <random>
 
 #include "Assets/Scripts/GPGSIds.h"
-#include "Assets/Scripts/Game.h"
+#include "Assets/Scripts/GameFace.h"
 #include "Assets/Scripts/GoogleMobileAdsScript.h"
 #include "Assets/Scripts/VideoAdsScript.h"
 #include "Language.h"
@@ -52,7 +52,7 @@ namespace {
 // The player hears once that the game plays on without saving; the alert waits for the main
 // screen so that it stands in front of it.
 struct ShowSaveAlert {
-    Game* game;
+    GameFace* game;
     engine::FrameLoop* loop;
     void operator()() const {
         if (!game->ButtonBox()) return loop->Post(*this);
@@ -153,7 +153,7 @@ std::unique_ptr<Scene> BuildScene(const Options& o, std::string& error) {
     platform.codec = scene->codec.get();
     platform.cache = scene->cache.get();
     platform.crossUrl = o.crossUrl;
-    auto game = std::make_unique<Game>(platform);
+    auto game = MakeGame(platform);
     // The ad components stand beside Game on its node and are wired before Game wakes.
     game->_adMob = gameNode->AddComponent<GoogleMobileAdsScript>(scene->mobileAds.get());
     game->_videoAds = gameNode->AddComponent<VideoAdsScript>(scene->videoAds.get());

@@ -21,7 +21,7 @@
 #include "platform/web/WebRequest.h"
 
 namespace velmora {
-class Game;
+class GameFace;
 }
 
 namespace velmora::app {
@@ -40,7 +40,7 @@ struct Scene {
     std::unique_ptr<WebClient> web;                       // polled once a frame by the run loop
     std::unique_ptr<engine::ManualUtcClock> manualClock;  // with --utc; runs with the frames
     std::unique_ptr<engine::OffsetUtcClock> offsetClock;  // without: the system's, moved by scripts
-    Game* game = nullptr;
+    GameFace* game = nullptr;
     engine::ViewNode* canvas = nullptr;
     ~Scene();
 };

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cmath>
 
-#include "Game.h"
 #include "Logger.h"
+#include "PopupHost.h"
 #include "platform/engine/DateTimeText.h"
 #include "platform/engine/Dialog.h"
 #include "platform/engine/Messages.h"
@@ -26,7 +26,7 @@ using colors::kWhite;
 namespace {
 
 std::string BannerKey() {
-    return std::string("Banner") + Game::PROJECT_VERSION;
+    return std::string("Banner") + PopupHost::PROJECT_VERSION;
 }
 
 // Everything after the last "/" of the picture's address.
@@ -56,13 +56,13 @@ bool CrossPromotionBanner::SplitBannerBody(const std::string& body, std::string&
 
 std::string CrossPromotionBanner::BannerQueryUrl() const {
     const GamePlatform& platform = game_.Platform();
-    std::string base = platform.crossUrl.empty() ? Game::CROSS_URL : platform.crossUrl;
+    std::string base = platform.crossUrl.empty() ? PopupHost::CROSS_URL : platform.crossUrl;
     while (!base.empty() && base.back() == '/')
         base.pop_back();
     const char* os =
         engine::Screen::Current().platform == engine::Platform::IPhone ? "ios" : "android";
-    return base + "/cross/?title=" + UrlEncode(Game::PROJECT_ID) + "&platform=" + os +
-           "&lang=" + UrlEncode(Game::Language());
+    return base + "/cross/?title=" + UrlEncode(PopupHost::PROJECT_ID) + "&platform=" + os +
+           "&lang=" + UrlEncode(PopupHost::Language());
 }
 
 engine::TimedRoutine CrossPromotionBanner::WWWBannerInfo() {
@@ -116,14 +116,14 @@ engine::TimedRoutine CrossPromotionBanner::WWWBannerImage(std::string imageUrl,
 }
 
 void CrossPromotionBanner::ShowBanner(const Texture& texture, const std::string& bannerLink) {
-    Game& g = game_;
+    PopupHost& g = game_;
     if (!g._canvas || texture.Empty()) return;
     const float w = float(texture.width), h = float(texture.height);
     const Vec2 screen = g.WinSize();
     isBanner = true;
 
     ViewNode* view = g._canvas->AddChild(
-        Game::CreateImage("BannerView", "", screen, Color{0, 0, 0, 0.3f}, ImageType::Sliced));
+        PopupHost::CreateImage("BannerView", "", screen, Color{0, 0, 0, 0.3f}, ImageType::Sliced));
     engine::dialog::Dim(*view->GetComponent<engine::ImageView>());
     view->localPosition = {0, 0, 0};
     view->SetAsLastSibling();
@@ -131,8 +131,8 @@ void CrossPromotionBanner::ShowBanner(const Texture& texture, const std::string&
 
     engine::SpritePtr sprite =
         engine::Sprite::FromPixels(texture.width, texture.height, *texture.rgba);
-    ViewNode* picture =
-        view->AddChild(Game::CreateImage("Banner", sprite, Vec2{0, 0}, kWhite, ImageType::Sliced));
+    ViewNode* picture = view->AddChild(
+        PopupHost::CreateImage("Banner", sprite, Vec2{0, 0}, kWhite, ImageType::Sliced));
     Vec2 centre = g.PopupCentre();
     picture->localPosition = {centre.x, centre.y, 0};
     if (screen.x < w * 1.2f || screen.y < h * 1.2f) {
@@ -144,7 +144,7 @@ void CrossPromotionBanner::ShowBanner(const Texture& texture, const std::string&
         if (ViewNode* v = viewRef.Get()) v->Destroy();
         isBanner = false;
     };
-    ViewNode* download = picture->AddChild(Game::CreateButton(
+    ViewNode* download = picture->AddChild(PopupHost::CreateButton(
         "Download", "Images/bt_green", Vec2{280, 70},
         [this, bannerLink, close] {
             // The link comes from a server: the opener's allow-list decides what may open.
@@ -155,12 +155,12 @@ void CrossPromotionBanner::ShowBanner(const Texture& texture, const std::string&
         "", ""));
     download->localPosition = {0, 80 - std::floor(h / 2), 0};
     ViewNode* label = download->AddChild(
-        Game::CreateLabel("Download", Game::COMMON_FONT, engine::Tr("DOWNLOAD"), 35, kWhite,
-                          Vec2{240, 80}, TextAnchor::MiddleCenter, 1));
+        PopupHost::CreateLabel("Download", PopupHost::COMMON_FONT, engine::Tr("DOWNLOAD"), 35,
+                               kWhite, Vec2{240, 80}, TextAnchor::MiddleCenter, 1));
     label->localPosition = {0, 0, 0};
     label->AddComponent<engine::Outline>()->effectColor = Color{0.5f, 0.5f, 0.5f, 1};
 
-    ViewNode* closeButton = picture->AddChild(Game::CreateButton(
+    ViewNode* closeButton = picture->AddChild(PopupHost::CreateButton(
         "Close", "Images/bt_close", Vec2{0, 0},
         [this, close] {
             game_.PlaySound(game_.buttonSound, 0);
@@ -171,8 +171,8 @@ void CrossPromotionBanner::ShowBanner(const Texture& texture, const std::string&
 
     // A frame behind the picture that holds it and its two buttons.
     ViewNode* frame = Place(view,
-                            Game::CreateImage("Popup", engine::dialog::kFrameSprite, Vec2{0, 0},
-                                              kWhite, ImageType::Sliced),
+                            PopupHost::CreateImage("Popup", engine::dialog::kFrameSprite,
+                                                   Vec2{0, 0}, kWhite, ImageType::Sliced),
                             {centre.x, centre.y});
     frame->SetAsFirstSibling();
     frame->size = {w * picture->localScale.x + 2 * engine::dialog::kButtonInset,

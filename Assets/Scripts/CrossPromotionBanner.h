@@ -8,12 +8,12 @@
 
 namespace velmora {
 
-class Game;
+class PopupHost;
 struct Texture;
 
 class CrossPromotionBanner {
   public:
-    explicit CrossPromotionBanner(Game& game) : game_(game) {}
+    explicit CrossPromotionBanner(PopupHost& game) : game_(game) {}
 
     engine::TimedRoutine WWWBannerInfo();
     engine::TimedRoutine WWWBannerImage(std::string imageUrl, std::string bannerLink);
@@ -28,7 +28,7 @@ class CrossPromotionBanner {
     bool IsBanner() const { return isBanner; }
 
   private:
-    Game& game_;
+    PopupHost& game_;
     bool isBanner = false;
 };
 

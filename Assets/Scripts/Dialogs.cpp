@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Game.h"
+#include "PopupHost.h"
 #include "platform/engine/Dialog.h"
 #include "platform/engine/Messages.h"
 #include "platform/engine/Outline.h"
@@ -29,34 +29,36 @@ struct DialogRecord {
 
 void AddButtonLabel(ViewNode* button, const std::string& name, const std::string& text) {
     ViewNode* label = Place(button,
-                            Game::CreateLabel(name, Game::COMMON_FONT, text, 35, kWhite,
-                                              Vec2{200, 100}, TextAnchor::MiddleCenter, 1),
+                            PopupHost::CreateLabel(name, PopupHost::COMMON_FONT, text, 35, kWhite,
+                                                   Vec2{200, 100}, TextAnchor::MiddleCenter, 1),
                             {0, 0});
     label->AddComponent<engine::Outline>()->effectColor = kBlack;
 }
 
 // Backdrop, panel, title, body and icon, shared by both dialogs; returns the panel.
-ViewNode* BuildDialogPanel(Game& game, NodeRef& view, const std::string& title,
+ViewNode* BuildDialogPanel(PopupHost& game, NodeRef& view, const std::string& title,
                            const std::string& body, const std::string& icon, float iconBodyY) {
-    ViewNode* backdrop = game._canvas->AddChild(
-        Game::CreateImage("Confirm", "", game.WinSize(), Color{0, 0, 0, 0.5f}, ImageType::Sliced));
+    ViewNode* backdrop = game._canvas->AddChild(PopupHost::CreateImage(
+        "Confirm", "", game.WinSize(), Color{0, 0, 0, 0.5f}, ImageType::Sliced));
     engine::dialog::Dim(*backdrop->GetComponent<engine::ImageView>());
     view = backdrop;
-    ViewNode* panel = Place(
-        backdrop,
-        Game::CreateImage("Popup", "Images/popup_empty", {540, 360}, kWhite, ImageType::Sliced),
-        game.PopupCentre());
+    ViewNode* panel = Place(backdrop,
+                            PopupHost::CreateImage("Popup", "Images/popup_empty", {540, 360},
+                                                   kWhite, ImageType::Sliced),
+                            game.PopupCentre());
     Place(panel,
-          Game::CreateLabel("Title", Game::COMMON_FONT, title, 40, kYellow, Vec2{540, 100},
-                            TextAnchor::MiddleCenter, 1),
+          PopupHost::CreateLabel("Title", PopupHost::COMMON_FONT, title, 40, kYellow,
+                                 Vec2{540, 100}, TextAnchor::MiddleCenter, 1),
           {0, 120});
-    ViewNode* bodyNode = Place(panel,
-                               Game::CreateLabel("Body", Game::COMMON_FONT, body, 32, kIvory,
-                                                 Vec2{480, 200}, TextAnchor::MiddleCenter, 1),
-                               {0, 5});
+    ViewNode* bodyNode =
+        Place(panel,
+              PopupHost::CreateLabel("Body", PopupHost::COMMON_FONT, body, 32, kIvory,
+                                     Vec2{480, 200}, TextAnchor::MiddleCenter, 1),
+              {0, 5});
     if (!icon.empty()) {
         bodyNode->localPosition = {0, iconBodyY, 0};
-        Place(panel, Game::CreateImage("Icon", icon, {90, 90}, kWhite, ImageType::Sliced), {0, 50});
+        Place(panel, PopupHost::CreateImage("Icon", icon, {90, 90}, kWhite, ImageType::Sliced),
+              {0, 50});
     }
     return panel;
 }
@@ -78,13 +80,13 @@ void Dialogs::ShowConfirm(const std::string& title, const std::string& body,
     };
     ViewNode* no =
         Place(panel,
-              Game::CreateButton(
+              PopupHost::CreateButton(
                   "Cancel", "Images/bt_gray", {220, 60}, [answer] { answer(false); }, "", ""),
               {-120, -120});
     AddButtonLabel(no, "", cancel);
     ViewNode* yes =
         Place(panel,
-              Game::CreateButton(
+              PopupHost::CreateButton(
                   "Confirm", "Images/bt_blue_s", {220, 60}, [answer] { answer(true); }, "", ""),
               {120, -120});
     AddButtonLabel(yes, "", confirm);
@@ -113,8 +115,9 @@ ViewNode* Dialogs::Alert(const std::string& title, const std::string& body, cons
         if (record->callback) record->callback();
         if (ViewNode* v = record->view.Get()) v->Destroy();
     };
-    ViewNode* button = Place(
-        panel, Game::CreateButton("Ok", "Images/bt_blue_s", {220, 60}, close, "", ""), {0, -120});
+    ViewNode* button =
+        Place(panel, PopupHost::CreateButton("Ok", "Images/bt_blue_s", {220, 60}, close, "", ""),
+              {0, -120});
     AddButtonLabel(button, "OkLabel", ok);
     engine::dialog::FitFrame(*panel);
     return record->view.Get();
@@ -138,7 +141,7 @@ void Dialogs::ShowReviewAlert(bool show) {
 
 void Dialogs::OnReview() {
     game_.PlaySound(game_.buttonSound, 0);
-    if (UrlOpener* opener = game_.Platform().urlOpener) opener->Open(Game::REVIEW_URL);
+    if (UrlOpener* opener = game_.Platform().urlOpener) opener->Open(PopupHost::REVIEW_URL);
 }
 
 bool Dialogs::WantsReviewOnClose(int roll, int32_t playCount) const {

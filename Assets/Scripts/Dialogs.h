@@ -10,11 +10,11 @@
 
 namespace velmora {
 
-class Game;
+class PopupHost;
 
 class Dialogs {
   public:
-    explicit Dialogs(Game& game) : game_(game) {}
+    explicit Dialogs(PopupHost& game) : game_(game) {}
 
     void ShowAlert(const std::string& title, const std::string& body, const std::string& ok,
                    std::function<void()> callback, const std::string& icon);
@@ -41,7 +41,7 @@ class Dialogs {
     engine::ViewNode* Alert(const std::string& title, const std::string& body,
                             const std::string& ok, std::function<void()> callback,
                             const std::string& icon);
-    Game& game_;
+    PopupHost& game_;
     bool isReview = false;
     engine::NodeRef notice_;  // the notice on screen, if any
 };

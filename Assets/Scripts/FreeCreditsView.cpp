@@ -6,8 +6,8 @@
 
 #include "Blink.h"
 #include "Dialogs.h"
-#include "Game.h"
 #include "Number.h"
+#include "PopupHost.h"
 #include "RewardedAdsScript.h"
 #include "Timer.h"
 #include "platform/engine/ButtonView.h"
@@ -108,7 +108,7 @@ void FreeCreditsView::CapBonusTimes() {
 }
 
 void FreeCreditsView::ShowFreeCredits() {
-    Game& g = game_;
+    PopupHost& g = game_;
     if (isFreeView || !g._canvas) return;
     CapBonusTimes();
     isAdWatched = false;
@@ -116,46 +116,46 @@ void FreeCreditsView::ShowFreeCredits() {
     std::weak_ptr<FreeCreditsRecord> weak = record;
     record->self = record;
 
-    ViewNode* view = Place(
-        g._canvas,
-        Game::CreateImage("FreeCredits", "", g.WinSize(), Color{0, 0, 0, 0.7f}, ImageType::Sliced),
-        {0, 0});
+    ViewNode* view = Place(g._canvas,
+                           PopupHost::CreateImage("FreeCredits", "", g.WinSize(),
+                                                  Color{0, 0, 0, 0.7f}, ImageType::Sliced),
+                           {0, 0});
     engine::dialog::Dim(*view->GetComponent<engine::ImageView>());
     record->view = view;
     Place(view,
-          Game::CreateLabel("Loading", Game::COMMON_FONT, engine::Tr("Loading..."), 45, kWhite,
-                            Vec2{400, 100}, TextAnchor::MiddleCenter, 1),
+          PopupHost::CreateLabel("Loading", PopupHost::COMMON_FONT, engine::Tr("Loading..."), 45,
+                                 kWhite, Vec2{400, 100}, TextAnchor::MiddleCenter, 1),
           g.PopupCentre());
-    ViewNode* popup = Place(
-        view,
-        Game::CreateImage("Popup", "Images/popup_empty", {540, 800}, kWhite, ImageType::Sliced),
-        {0, 0});
+    ViewNode* popup = Place(view,
+                            PopupHost::CreateImage("Popup", "Images/popup_empty", {540, 800},
+                                                   kWhite, ImageType::Sliced),
+                            {0, 0});
     record->popup = popup;
     Place(popup,
-          Game::CreateImage("Title", engine::Resources::InLanguage("Images/txt_free_credits"),
-                            {0, 0}, kWhite, ImageType::Sliced),
+          PopupHost::CreateImage("Title", engine::Resources::InLanguage("Images/txt_free_credits"),
+                                 {0, 0}, kWhite, ImageType::Sliced),
           {0, 400});
     Place(popup,
-          Game::CreateButton(
+          PopupHost::CreateButton(
               "Close", "Images/bt_close", {0, 0}, [this, record] { CloseFreeCredits(*record); }, "",
               ""),
           {270, 400});
 
-    ViewNode* plate =
-        Place(popup,
-              Game::CreateImage("Credit", "Images/number_bg", {254, 55}, kWhite, ImageType::Sliced),
-              {0, 250});
+    ViewNode* plate = Place(
+        popup,
+        PopupHost::CreateImage("Credit", "Images/number_bg", {254, 55}, kWhite, ImageType::Sliced),
+        {0, 250});
     ViewNode* counter = Place(plate,
-                              Game::CreateLabel("", Game::NUMBER_FONT, "", 45, kRed, Vec2{210, 100},
-                                                TextAnchor::MiddleRight, 1),
+                              PopupHost::CreateLabel("", PopupHost::NUMBER_FONT, "", 45, kRed,
+                                                     Vec2{210, 100}, TextAnchor::MiddleRight, 1),
                               {0, 5});
     counter->AddComponent<engine::Outline>()->effectColor = kDarkRed;
     record->credits = counter->AddComponent<Number>();
     record->credits->SetNumber(game_.Credit());
     record->credits->SetAudio([this] { game_.PlaySound(game_.creditSound, 0); });
     Place(plate,
-          Game::CreateLabel("", Game::COMMON_FONT, engine::Tr("CURRENT CREDITS"), 25, kIvory,
-                            Vec2{500, 100}, TextAnchor::MiddleCenter, 1),
+          PopupHost::CreateLabel("", PopupHost::COMMON_FONT, engine::Tr("CURRENT CREDITS"), 25,
+                                 kIvory, Vec2{500, 100}, TextAnchor::MiddleCenter, 1),
           {0, 42});
 
     // One bonus: its line, its button with the countdown and the caption on it, and its timer.
@@ -163,29 +163,30 @@ void FreeCreditsView::ShowFreeCredits() {
                      Vec2 lineSize, float lineY, float buttonY, int reward, engine::UtcTime& next,
                      bool& known, void (FreeCreditsView::*collect)(FreeCreditsRecord&)) {
         Place(popup,
-              Game::CreateLabel(std::string(name) + "Bonus", Game::COMMON_FONT, line, 30, kIvory,
-                                lineSize, TextAnchor::MiddleCenter, 1),
+              PopupHost::CreateLabel(std::string(name) + "Bonus", PopupHost::COMMON_FONT, line, 30,
+                                     kIvory, lineSize, TextAnchor::MiddleCenter, 1),
               {0, lineY});
-        ViewNode* button = Place(popup,
-                                 Game::CreateButton(std::string(name) + "Button", "Images/bt_blue",
-                                                    {326, 60}, nullptr, "", ""),
-                                 {0, buttonY});
+        ViewNode* button =
+            Place(popup,
+                  PopupHost::CreateButton(std::string(name) + "Button", "Images/bt_blue", {326, 60},
+                                          nullptr, "", ""),
+                  {0, buttonY});
         if (&b == &record->hourly) ticks = Timer::NowTicks();
         b.button = button->GetComponent<ButtonView>();
-        ViewNode* countdown =
-            Place(button,
-                  Game::CreateLabel(std::string(name) + "Timer", Game::NUMBER_FONT,
-                                    Timer::FormatSpan(Timer::Ticks(next) - ticks, kSpanFormat), 40,
-                                    kTimerGrey, Vec2{400, 100}, TextAnchor::MiddleCenter, 1),
-                  {0, 5});
+        ViewNode* countdown = Place(
+            button,
+            PopupHost::CreateLabel(std::string(name) + "Timer", PopupHost::NUMBER_FONT,
+                                   Timer::FormatSpan(Timer::Ticks(next) - ticks, kSpanFormat), 40,
+                                   kTimerGrey, Vec2{400, 100}, TextAnchor::MiddleCenter, 1),
+            {0, 5});
         countdown->AddComponent<engine::Outline>()->effectColor = kTimerOutline;
         b.countdown = countdown->GetComponent<TextView>();
         b.timer = countdown->AddComponent<Timer>();
         ViewNode* caption =
             Place(button,
-                  Game::CreateLabel(std::string(name) + "Label", Game::COMMON_FONT,
-                                    WithReward(engine::Tr("Get {0} Credits"), reward), 35, kWhite,
-                                    Vec2{400, 100}, TextAnchor::MiddleCenter, 1),
+                  PopupHost::CreateLabel(std::string(name) + "Label", PopupHost::COMMON_FONT,
+                                         WithReward(engine::Tr("Get {0} Credits"), reward), 35,
+                                         kWhite, Vec2{400, 100}, TextAnchor::MiddleCenter, 1),
                   {0, 0});
         caption->AddComponent<engine::Outline>()->effectColor = kBlack;
         b.caption = caption->GetComponent<TextView>();
@@ -205,30 +206,33 @@ void FreeCreditsView::ShowFreeCredits() {
         b.button->AddListener([this, record, collect] { (this->*collect)(*record); });
     };
     bonus(record->hourly, "Hourly",
-          WithReward(engine::Tr("Collect free {0} CREDITS every hour!"), Game::HOURLY_REWARD),
-          {500, 100}, 140, 60, Game::HOURLY_REWARD, hourly, isHourly,
+          WithReward(engine::Tr("Collect free {0} CREDITS every hour!"), PopupHost::HOURLY_REWARD),
+          {500, 100}, 140, 60, PopupHost::HOURLY_REWARD, hourly, isHourly,
           &FreeCreditsView::CollectHourly);
     bonus(record->daily, "Daily",
-          WithReward(engine::Tr("Collect free {0} CREDITS every day!"), Game::DAILY_REWARD),
-          {500, 50}, -40, -120, Game::DAILY_REWARD, daily, isDaily, &FreeCreditsView::CollectDaily);
+          WithReward(engine::Tr("Collect free {0} CREDITS every day!"), PopupHost::DAILY_REWARD),
+          {500, 50}, -40, -120, PopupHost::DAILY_REWARD, daily, isDaily,
+          &FreeCreditsView::CollectDaily);
 
     // The stored video time is never moved forward, so it would read as "waiting" for good from
     // the first opening on; a video is there whenever an ad fills, not a bonus that waits.
     isVideo = false;
     Place(popup,
-          Game::CreateLabel(
-              "RewardVideo", Game::COMMON_FONT,
-              WithReward(engine::Tr("Watch a Video ad\nand get {0} CREDITS!"), Game::VIDEO_REWARD),
-              30, kIvory, Vec2{400, 100}, TextAnchor::MiddleCenter, 1),
+          PopupHost::CreateLabel("RewardVideo", PopupHost::COMMON_FONT,
+                                 WithReward(engine::Tr("Watch a Video ad\nand get {0} CREDITS!"),
+                                            PopupHost::VIDEO_REWARD),
+                                 30, kIvory, Vec2{400, 100}, TextAnchor::MiddleCenter, 1),
           {0, -230});
     ViewNode* reward = Place(
-        popup, Game::CreateButton("RewardButton", "Images/bt_green", {326, 60}, nullptr, "", ""),
+        popup,
+        PopupHost::CreateButton("RewardButton", "Images/bt_green", {326, 60}, nullptr, "", ""),
         {0, -320});
     ViewNode* rewardLabel =
         Place(reward,
-              Game::CreateLabel("RewardLabel", Game::COMMON_FONT,
-                                WithReward(engine::Tr("WATCH AD & GET {0}"), Game::VIDEO_REWARD),
-                                32, kWhite, Vec2{400, 100}, TextAnchor::MiddleCenter, 1),
+              PopupHost::CreateLabel(
+                  "RewardLabel", PopupHost::COMMON_FONT,
+                  WithReward(engine::Tr("WATCH AD & GET {0}"), PopupHost::VIDEO_REWARD), 32, kWhite,
+                  Vec2{400, 100}, TextAnchor::MiddleCenter, 1),
               {0, 0});
     rewardLabel->AddComponent<engine::Outline>()->effectColor = kBlack;
     record->rewardedAds =
@@ -254,7 +258,7 @@ void FreeCreditsView::CollectBonus(FreeCreditsRecord& r, bool isDailyBonus) {
         PreferenceStore& prefs = *game_.Platform().prefs;
         PreferenceStore::Batch batch(prefs);
         prefs.SetString(isDailyBonus ? "daily" : "hourly", FormatUtc(next));
-        game_.GrantCredits(isDailyBonus ? Game::DAILY_REWARD : Game::HOURLY_REWARD);
+        game_.GrantCredits(isDailyBonus ? PopupHost::DAILY_REWARD : PopupHost::HOURLY_REWARD);
     }
     game_.SendBonusNotification(isDailyBonus ? 102 : 101);
     if (r.popup) r.credits->SetNumberWithAnimation(game_.Credit(), nullptr);
@@ -292,14 +296,14 @@ std::function<void(bool)> FreeCreditsView::MakeRewardResult(FreeCreditsRecord& r
             record->rewardCollect = [this, weak] {
                 game_.PlaySound(game_.creditSound, 0.1f);
                 game_.PlaySound(game_.buttonSound, 0);
-                game_.GrantCredits(Game::VIDEO_REWARD);
+                game_.GrantCredits(PopupHost::VIDEO_REWARD);
                 if (auto r = weak.lock(); r && r->popup)
                     r->credits->SetNumberWithAnimation(game_.Credit(), nullptr);
             };
         }
         game_.dialogs().ShowAlert(
             engine::Tr("Get Reward!"),
-            WithReward(engine::Tr("You earned {0} credits."), Game::VIDEO_REWARD), "COLLECT",
+            WithReward(engine::Tr("You earned {0} credits."), PopupHost::VIDEO_REWARD), "COLLECT",
             record->rewardCollect, "Images/icon_cherry");
     };
 }

@@ -9,12 +9,12 @@
 
 namespace velmora {
 
-class Game;
+class PopupHost;
 struct FreeCreditsRecord;
 
 class FreeCreditsView {
   public:
-    explicit FreeCreditsView(Game& game) : game_(game) {}
+    explicit FreeCreditsView(PopupHost& game) : game_(game) {}
 
     void ShowFreeCredits();
 
@@ -47,7 +47,7 @@ class FreeCreditsView {
     std::function<void(bool)> MakeRewardResult(FreeCreditsRecord& r);
     void CloseFreeCredits(FreeCreditsRecord& r);
 
-    Game& game_;
+    PopupHost& game_;
     engine::UtcTime hourly{}, daily{}, video{};
     int64_t ticks = 0;
     bool isHourly = false, isDaily = false, isVideo = false;

@@ -23,11 +23,11 @@ namespace velmora {
 
 using namespace std::chrono_literals;
 
-const char* const Game::PROJECT_ID = settings::kProjectId;
-const char* const Game::PROJECT_VERSION = settings::kVersion;
-const char* const Game::APP_ID = settings::kAppId;
-const char* const Game::CROSS_URL = settings::kCrossUrl;
-const char* const Game::REVIEW_URL = settings::kReviewUrl;
+const char* const PopupHost::PROJECT_ID = settings::kProjectId;
+const char* const PopupHost::PROJECT_VERSION = settings::kVersion;
+const char* const PopupHost::APP_ID = settings::kAppId;
+const char* const PopupHost::CROSS_URL = settings::kCrossUrl;
+const char* const PopupHost::REVIEW_URL = settings::kReviewUrl;
 
 namespace {
 
@@ -63,7 +63,7 @@ std::array<int32_t, 3> ReadReel(PreferenceStore& prefs) {
 }  // namespace
 
 Game::Game(GamePlatform platform)
-    : platform_(platform),
+    : GameFace(platform),
       dialogs_(std::make_unique<Dialogs>(*this)),
       freeCreditsView_(std::make_unique<FreeCreditsView>(*this)),
       infoView_(std::make_unique<InfoView>(*this)),
@@ -75,6 +75,10 @@ Game::Game(GamePlatform platform)
 }
 
 Game::~Game() = default;
+
+std::unique_ptr<GameFace> MakeGame(GamePlatform platform) {
+    return std::make_unique<Game>(platform);
+}
 
 void Game::LoadState() {
     PreferenceStore& prefs = *platform_.prefs;

@@ -60,7 +60,7 @@ void Game::AdjustLayout() {
     }
 }
 
-std::string Game::Language() {
+std::string PopupHost::Language() {
     static const std::pair<const char*, const char*> kCodes[] = {{"Arabic", "ar"},
                                                                  {"Chinese", "zh"},
                                                                  {"ChineseSimplified", "zh"},

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Dialogs.h"
-#include "Game.h"
 #include "GoogleMobileAdsScript.h"
+#include "PopupHost.h"
 #include "platform/engine/Dialog.h"
 #include "platform/engine/Messages.h"
 #include "platform/engine/Outline.h"
@@ -34,16 +34,16 @@ const char* Endonym(const std::string& name) {
 
 ViewNode* Caption(ViewNode* popup, const char* name, const char* text, Color color, Vec2 at) {
     return Place(popup,
-                 Game::CreateLabel(name, Game::COMMON_FONT, text, 30, color, Vec2{500, 60},
-                                   TextAnchor::MiddleCenter, 1),
+                 PopupHost::CreateLabel(name, PopupHost::COMMON_FONT, text, 30, color,
+                                        Vec2{500, 60}, TextAnchor::MiddleCenter, 1),
                  at);
 }
 
 void ButtonLabel(ViewNode* button, const char* name, const char* text, int size, Vec2 box,
                  Vec2 at) {
     ViewNode* label = Place(button,
-                            Game::CreateLabel(name, Game::COMMON_FONT, text, size, kWhite, box,
-                                              TextAnchor::MiddleCenter, 1),
+                            PopupHost::CreateLabel(name, PopupHost::COMMON_FONT, text, size, kWhite,
+                                                   box, TextAnchor::MiddleCenter, 1),
                             at);
     label->AddComponent<engine::Outline>()->effectColor = kBlack;
 }
@@ -56,26 +56,26 @@ struct InfoRecord {
 }  // namespace
 
 void InfoView::ShowInfo() {
-    Game& g = game_;
+    PopupHost& g = game_;
     if (isInfoView || !g._canvas) return;
     auto record = std::make_shared<InfoRecord>();
     Vec2 centre = g.PopupCentre();
 
     // The dim layer takes every tap that misses the popup's buttons.
-    ViewNode* view = Place(
-        g._canvas,
-        Game::CreateImage("InfoView", "", g.WinSize(), Color{0, 0, 0, 0.5f}, ImageType::Sliced),
-        {0, 0});
+    ViewNode* view = Place(g._canvas,
+                           PopupHost::CreateImage("InfoView", "", g.WinSize(), Color{0, 0, 0, 0.5f},
+                                                  ImageType::Sliced),
+                           {0, 0});
     engine::dialog::Dim(*view->GetComponent<engine::ImageView>());
     record->view = view;
     Place(view,
-          Game::CreateLabel("Loading", Game::COMMON_FONT, engine::Tr("Loading..."), 45, kWhite,
-                            Vec2{400, 100}, TextAnchor::MiddleCenter, 1),
+          PopupHost::CreateLabel("Loading", PopupHost::COMMON_FONT, engine::Tr("Loading..."), 45,
+                                 kWhite, Vec2{400, 100}, TextAnchor::MiddleCenter, 1),
           centre);
-    ViewNode* popup = Place(
-        view,
-        Game::CreateImage("Popup", "Images/popup_empty", {540, 800}, kWhite, ImageType::Sliced),
-        centre);
+    ViewNode* popup = Place(view,
+                            PopupHost::CreateImage("Popup", "Images/popup_empty", {540, 800},
+                                                   kWhite, ImageType::Sliced),
+                            centre);
     record->popup = popup;
 
     auto close = [this, record] {
@@ -92,11 +92,12 @@ void InfoView::ShowInfo() {
             isInfoView = false;
         });
     };
-    Place(popup, Game::CreateButton("Close", "Images/bt_close", {0, 0}, close, "", ""), {263, 393});
+    Place(popup, PopupHost::CreateButton("Close", "Images/bt_close", {0, 0}, close, "", ""),
+          {263, 393});
 
     Caption(popup, "Achievement", engine::Tr("Check your Achievements!"), kIvory, {0, 325});
     ViewNode* achievements = Place(popup,
-                                   Game::CreateButton(
+                                   PopupHost::CreateButton(
                                        "AchievementButton", "Images/bt_blue", {0, 0},
                                        [this] { game_.OnAchievement(); }, "", ""),
                                    {0, 260});
@@ -104,7 +105,7 @@ void InfoView::ShowInfo() {
 
     Caption(popup, "Leaderboard", engine::Tr("Check your Total Wins and Rank!"), kIvory, {0, 165});
     ViewNode* leaderboard = Place(popup,
-                                  Game::CreateButton(
+                                  PopupHost::CreateButton(
                                       "LeaderboardButton", "Images/bt_blue", {0, 0},
                                       [this] { game_.OnLeaderBoard(); }, "", ""),
                                   {0, 100});
@@ -113,10 +114,11 @@ void InfoView::ShowInfo() {
     Caption(popup, "Review", engine::Tr("Are you enjoying 'VELMORA'? Please rate 'VELMORA'!"),
             kIvory, {0, -15});
     for (float x : {100.f, 50.f, 0.f, -50.f, -100.f})
-        Place(popup, Game::CreateImage("Star", "Images/star", {0, 0}, kWhite, ImageType::Sliced),
+        Place(popup,
+              PopupHost::CreateImage("Star", "Images/star", {0, 0}, kWhite, ImageType::Sliced),
               {x, -90});
     ViewNode* review = Place(popup,
-                             Game::CreateButton(
+                             PopupHost::CreateButton(
                                  "ReviewButton", "Images/bt_green", {0, 0},
                                  [this] { game_.dialogs().OnReview(); }, "", ""),
                              {0, -160});
@@ -125,12 +127,12 @@ void InfoView::ShowInfo() {
     Caption(popup, "MoreGames", engine::Tr("Check out our other exciting games!"), kIvory,
             {0, -250});
     ViewNode* moreGames = Place(popup,
-                                Game::CreateButton(
+                                PopupHost::CreateButton(
                                     "MoreGamesButton", "Images/bt_green", {0, 0},
                                     [this] {
                                         game_.PlaySound(game_.buttonSound, 0);
                                         if (UrlOpener* opener = game_.Platform().urlOpener)
-                                            opener->Open(Game::DEVELOPER_URL);
+                                            opener->Open(PopupHost::DEVELOPER_URL);
                                     },
                                     "", ""),
                                 {0, -315});
@@ -138,9 +140,10 @@ void InfoView::ShowInfo() {
 
     ViewNode* version =
         Place(popup,
-              Game::CreateLabel("Version", Game::COMMON_FONT,
-                                engine::Format(engine::Tr("Ver {0}"), {Game::PROJECT_VERSION}), 25,
-                                Color{1, 1, 1, 0.75f}, Vec2{200, 50}, TextAnchor::MiddleRight, 1),
+              PopupHost::CreateLabel(
+                  "Version", PopupHost::COMMON_FONT,
+                  engine::Format(engine::Tr("Ver {0}"), {PopupHost::PROJECT_VERSION}), 25,
+                  Color{1, 1, 1, 0.75f}, Vec2{200, 50}, TextAnchor::MiddleRight, 1),
               {150, -370});
     version->AddComponent<engine::Outline>()->effectColor = Color{0, 0, 0, 0.5f};
 
@@ -148,7 +151,7 @@ void InfoView::ShowInfo() {
     // the notification settings, each there only when it can do something.
     std::vector<ViewNode*> row;
     row.push_back(Place(popup,
-                        Game::CreateButton(
+                        PopupHost::CreateButton(
                             "Language", "Images/bt_gray", {170, 50},
                             [this, record] { ShowLanguagePicker(record->view); }, "", ""),
                         {0, -435}));
@@ -156,7 +159,7 @@ void InfoView::ShowInfo() {
                 {150, 44}, {0, 3});
     if (g._adMob && g._adMob->IsConsentFormAvailable()) {
         ViewNode* privacy = Place(popup,
-                                  Game::CreateButton(
+                                  PopupHost::CreateButton(
                                       "Privacy Options", "Images/bt_gray", {170, 50},
                                       [this] {
                                           game_.PlaySound(game_.buttonSound, 0);
@@ -170,7 +173,7 @@ void InfoView::ShowInfo() {
     }
     // Built also once notifications are allowed: it is the only way back to turning them off.
     ViewNode* notifications = Place(popup,
-                                    Game::CreateButton(
+                                    PopupHost::CreateButton(
                                         "Notifications", "Images/bt_gray", {170, 50},
                                         [this] {
                                             game_.PlaySound(game_.buttonSound, 0);
@@ -195,20 +198,21 @@ void InfoView::ShowLanguagePicker(NodeRef viewRef) {
     game_.PlaySound(game_.buttonSound, 0);
     // Over the info view, and like it, every tap that misses the list lands on the dim layer.
     ViewNode* picker = Place(view,
-                             Game::CreateImage("LanguagePicker", "", game_.WinSize(),
-                                               Color{0, 0, 0, 0.5f}, ImageType::Sliced),
+                             PopupHost::CreateImage("LanguagePicker", "", game_.WinSize(),
+                                                    Color{0, 0, 0, 0.5f}, ImageType::Sliced),
                              {0, 0});
     constexpr float kStep = 78;
     const float rows = float(std::size(engine::kSpokenLanguages));
-    ViewNode* panel = Place(picker,
-                            Game::CreateImage("Panel", "Images/popup_empty",
-                                              {460, 200 + kStep * rows}, kWhite, ImageType::Sliced),
-                            game_.PopupCentre());
+    ViewNode* panel =
+        Place(picker,
+              PopupHost::CreateImage("Panel", "Images/popup_empty", {460, 200 + kStep * rows},
+                                     kWhite, ImageType::Sliced),
+              game_.PopupCentre());
     float top = (200 + kStep * rows) / 2;
     ViewNode* title =
         Place(panel,
-              Game::CreateLabel("Title", Game::COMMON_FONT, engine::Tr("Language"), 40, kYellow,
-                                Vec2{360, 60}, TextAnchor::MiddleCenter, 1),
+              PopupHost::CreateLabel("Title", PopupHost::COMMON_FONT, engine::Tr("Language"), 40,
+                                     kYellow, Vec2{360, 60}, TextAnchor::MiddleCenter, 1),
               {0, top - 60});
     title->AddComponent<engine::Outline>()->effectColor = kBlack;
     float y = top - 140;
@@ -217,7 +221,7 @@ void InfoView::ShowLanguagePicker(NodeRef viewRef) {
         std::string name = l.name;
         ViewNode* button =
             Place(panel,
-                  Game::CreateButton(
+                  PopupHost::CreateButton(
                       name, current ? "Images/bt_green" : "Images/bt_blue_s", {340, 66},
                       [this, name, viewRef] {
                           game_.PlaySound(game_.buttonSound, 0);
@@ -233,7 +237,7 @@ void InfoView::ShowLanguagePicker(NodeRef viewRef) {
         y -= kStep;
     }
     Place(panel,
-          Game::CreateButton(
+          PopupHost::CreateButton(
               "Close", "Images/bt_close", {0, 0},
               [this, viewRef] {
                   game_.PlaySound(game_.buttonSound, 0);

@@ -6,11 +6,11 @@
 
 namespace velmora {
 
-class Game;
+class PopupHost;
 
 class InfoView {
   public:
-    explicit InfoView(Game& game) : game_(game) {}
+    explicit InfoView(PopupHost& game) : game_(game) {}
 
     void ShowInfo();
     bool IsInfoView() const { return isInfoView; }
@@ -19,7 +19,7 @@ class InfoView {
     // A list of the languages over the info view; picking one rebuilds the view in it.
     void ShowLanguagePicker(engine::NodeRef view);
 
-    Game& game_;
+    PopupHost& game_;
     bool isInfoView = false;
 };
 

@@ -5,8 +5,8 @@
 #include <ctime>
 #include <iterator>
 
-#include "Game.h"
 #include "Par.h"
+#include "PopupHost.h"
 #include "platform/engine/Dialog.h"
 #include "platform/engine/LocaleText.h"
 #include "platform/engine/Messages.h"
@@ -29,16 +29,17 @@ constexpr float kCellX[] = {-240, -175, -110};  // the three payline symbols
 
 ViewNode* Text(ViewNode* parent, const std::string& text, int size, Color color, Vec2 at, Vec2 box,
                TextAnchor align = TextAnchor::MiddleCenter) {
-    return Place(parent, Game::CreateLabel("", Game::COMMON_FONT, text, size, color, box, align, 1),
-                 at);
+    return Place(
+        parent,
+        PopupHost::CreateLabel("", PopupHost::COMMON_FONT, text, size, color, box, align, 1), at);
 }
 
 ViewNode* Symbol(ViewNode* parent, int32_t code, Vec2 at) {
     if (code == machine::symbol::BLANK)
         return Text(parent, engine::Tr("BLANK"), 14, kWhite, at, {60, 30});
     return Place(parent,
-                 Game::CreateImage("", "Images/item_" + std::to_string(code), {60, 32}, kWhite,
-                                   ImageType::Simple),
+                 PopupHost::CreateImage("", "Images/item_" + std::to_string(code), {60, 32}, kWhite,
+                                        ImageType::Simple),
                  at);
 }
 
@@ -126,7 +127,8 @@ void AddPage(ViewNode* panel, std::vector<NodeRef>* lights = nullptr) {
     for (const PayRow& row : machine::PAYTABLE) {
         if (lights) {
             ViewNode* bar = Place(
-                panel, Game::CreateImage("Row Light", "", {560, 30}, kRowLight, ImageType::Simple),
+                panel,
+                PopupHost::CreateImage("Row Light", "", {560, 30}, kRowLight, ImageType::Simple),
                 {0, y});
             bar->SetActive(false);
             lights->push_back(bar);
@@ -156,7 +158,7 @@ void AddPage(ViewNode* panel, std::vector<NodeRef>* lights = nullptr) {
          17, kWhite, {0, y - 70}, {540, 50});
 }
 
-void AddHistoryPage(Game& game, ViewNode* panel) {
+void AddHistoryPage(PopupHost& game, ViewNode* panel) {
     Text(panel, engine::Tr("LAST SPINS"), 44, kYellow, {0, 440}, {560, 60});
     if (game.LastSpins().empty()) {
         Text(panel, engine::Tr("No spins yet"), 28, kIvory, {0, 200}, {500, 60});
@@ -185,7 +187,7 @@ void AddButtonLabel(ViewNode* button, const std::string& text) {
 }  // namespace
 
 void PaytableView::BuildWings(ViewNode* machine, Vec2 machineCentre, float width) {
-    Game& g = game_;
+    PopupHost& g = game_;
     float side = (g.WinSize().x - width) / 2;
     // Between the corner buttons at the top of the safe area and the banner at its bottom.
     float top = g.SafePosition().y + g.SafeSize().y / 2 - 100;
@@ -196,10 +198,10 @@ void PaytableView::BuildWings(ViewNode* machine, Vec2 machineCentre, float width
     fit = std::min(fit, 1.0f);
     Vec2 centre = Vec2{0, (top + bottom) / 2} - machineCentre;
     auto wing = [&](const char* name, float dir) {
-        ViewNode* panel =
-            Place(machine,
-                  Game::CreateImage(name, "Images/popup_empty", kPanel, kWhite, ImageType::Sliced),
-                  centre + Vec2{dir * (width + side) / 2, 0});
+        ViewNode* panel = Place(
+            machine,
+            PopupHost::CreateImage(name, "Images/popup_empty", kPanel, kWhite, ImageType::Sliced),
+            centre + Vec2{dir * (width + side) / 2, 0});
         panel->localScale = {fit, fit, 1};
         // Glass to look at: taps go to the machine's own buttons only.
         panel->GetComponent<engine::ImageView>()->raycastTarget = false;
@@ -230,33 +232,33 @@ void PaytableView::RefreshWings() {
 }
 
 void PaytableView::ShowPaytable(bool history) {
-    Game& g = game_;
+    PopupHost& g = game_;
     if (!g._canvas) return;
     if (ViewNode* old = view_.Get()) old->Destroy();
     g.PlaySound(g.buttonSound, 0);
-    ViewNode* backdrop = g._canvas->AddChild(
-        Game::CreateImage("Paytable", "", g.WinSize(), Color{0, 0, 0, 0.6f}, ImageType::Sliced));
+    ViewNode* backdrop = g._canvas->AddChild(PopupHost::CreateImage(
+        "Paytable", "", g.WinSize(), Color{0, 0, 0, 0.6f}, ImageType::Sliced));
     engine::dialog::Dim(*backdrop->GetComponent<engine::ImageView>());
     view_ = backdrop;
     // Centred in what the banner leaves of the safe area, and shrunk where that is lower than the
     // panel (a wide screen), so its buttons never lie under the banner.
-    ViewNode* panel =
-        Place(backdrop,
-              Game::CreateImage("Popup", "Images/popup_empty", kPanel, kWhite, ImageType::Sliced),
-              g.PopupCentre());
+    ViewNode* panel = Place(
+        backdrop,
+        PopupHost::CreateImage("Popup", "Images/popup_empty", kPanel, kWhite, ImageType::Sliced),
+        g.PopupCentre());
     if (history)
         AddHistoryPage(g, panel);
     else
         AddPage(panel);
     NodeRef view = backdrop;
     ViewNode* page = Place(panel,
-                           Game::CreateButton(
+                           PopupHost::CreateButton(
                                history ? "Pays" : "History", "Images/bt_blue_s", {260, 64},
                                [this, history] { ShowPaytable(!history); }, "", ""),
                            {0, -kPanel.y / 2 + 56});
     AddButtonLabel(page, history ? engine::Tr("PAYTABLE") : engine::Tr("LAST SPINS"));
     Place(panel,
-          Game::CreateButton(
+          PopupHost::CreateButton(
               "Close", "Images/bt_close", {64, 64},
               [this, view] {
                   game_.PlaySound(game_.buttonSound, 0);

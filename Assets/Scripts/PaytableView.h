@@ -11,11 +11,11 @@
 
 namespace velmora {
 
-class Game;
+class PopupHost;
 
 class PaytableView {
   public:
-    explicit PaytableView(Game& game) : game_(game) {}
+    explicit PaytableView(PopupHost& game) : game_(game) {}
 
     // Over everything, on its pays page or its last-spins page; a second opening replaces the
     // first.
@@ -31,7 +31,7 @@ class PaytableView {
     engine::ViewNode* SpinsWing() const { return spinsWing_.Get(); }
 
   private:
-    Game& game_;
+    PopupHost& game_;
     engine::NodeRef view_;
     engine::NodeRef payWing_, spinsWing_;
     std::vector<engine::NodeRef> rowLights_;  // one per paytable row, in the table's order

@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "Assets/Scripts/GPGSIds.h"
-#include "Assets/Scripts/Game.h"
+#include "Assets/Scripts/GameFace.h"
 #include "Assets/Scripts/PaytableView.h"
 #include "Assets/Scripts/RewardedAdsScript.h"
 #include "Assets/Scripts/Utilities.h"
@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
         steps(60 * 8);
     }
     // Spins, slammed, until a big win celebrates: its picture half a second in.
-    Game& game = *scene->game;
+    GameFace& game = *scene->game;
     for (int i = 0; i < 2000; ++i) {
         while (engine::ViewNode* n = scene->loop.FindPath("_canvas/Confirm/Popup/Cancel")) {
             n->GetComponent<engine::ButtonView>()->Click();

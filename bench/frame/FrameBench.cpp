@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "Assets/Scripts/Game.h"
+#include "Assets/Scripts/GameFace.h"
 #include "app/Scene.h"
 #include "platform/sdl/SdlPlatform.h"
 

@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-#include "Assets/Scripts/Game.h"
+#include "Assets/Scripts/GameFace.h"
 #include "app/Scene.h"
 #include "platform/engine/Screen.h"
 #include "platform/sdl/SdlPlatform.h"

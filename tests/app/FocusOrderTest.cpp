@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Assets/Scripts/Game.h"
+#include "Assets/Scripts/GameFace.h"
 #include "platform/engine/ImageView.h"
 #include "platform/engine/UtcClock.h"
 #include "tests/app/SceneFixture.h"
@@ -55,7 +55,7 @@ TEST_F(FocusOrder, EveryViewTakesTheFocusInReadingOrderAndGivesItBack) {
     EXPECT_EQ(Order(), "Sound bt_setting Marquee bt_free bt_leader bt_betone bt_betmax bt_spin");
     OnKey(*scene, "Tab");
     EXPECT_EQ(Focused(), "bt_spin") << "the focus starts on SPIN";
-    velmora::Game& game = *scene->game;
+    velmora::GameFace& game = *scene->game;
     struct Row {
         const char* view;
         const char* from;            // the button that opens it, focused first

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "Assets/Scripts/Animating.h"
-#include "Assets/Scripts/Game.h"
+#include "Assets/Scripts/GameFace.h"
 #include "Assets/Scripts/Number.h"
 #include "app/Scene.h"
 #include "platform/sdl/SdlPlatform.h"

@@ -7,7 +7,7 @@
 #include <charconv>
 #include <random>
 
-#include "Assets/Scripts/Game.h"
+#include "Assets/Scripts/GameFace.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Random.h"
 #include "platform/store/SqlitePreferenceStore.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-using velmora::Game;
+using velmora::GameFace;
 using velmora::testing::FaultVfs;
 
 // When a run collects the hourly bonus, the way the free-credits view grants it.
@@ -33,13 +33,13 @@ enum class Collect { kNever, kBeforeTheSpin, kWhileItTurns };
     engine::Random::Shared().Seed(seed);
     auto store = velmora::SqlitePreferenceStore::Open(dir, "", [](const std::string&) {});
     engine::FrameLoop loop;
-    Game* game = loop.AddRoot(engine::ViewNode::Make("Game"))
-                     ->Attach(std::make_unique<Game>(velmora::GamePlatform{store.get()}));
+    GameFace* game = loop.AddRoot(engine::ViewNode::Make("Game"))
+                         ->Attach(velmora::MakeGame(velmora::GamePlatform{store.get()}));
     loop.Step(1 / 60.f);
     velmora::SetMachine(*game, {.bet = 1});
-    if (collect == Collect::kBeforeTheSpin) game->GrantCredits(Game::HOURLY_REWARD);
+    if (collect == Collect::kBeforeTheSpin) game->GrantCredits(GameFace::HOURLY_REWARD);
     game->StartSpin();
-    if (collect == Collect::kWhileItTurns) game->GrantCredits(Game::HOURLY_REWARD);
+    if (collect == Collect::kWhileItTurns) game->GrantCredits(GameFace::HOURLY_REWARD);
     if (game->IsSpinning()) game->StopSpin();
     // A run that lives tells how many writes and syncs it made.
     ::_exit(int(std::min<long>(FaultVfs::ops, 250)));
@@ -90,18 +90,19 @@ class KillTest : public ::testing::Test {
         for (const auto& l : lines)
             ADD_FAILURE() << "a kill left this behind: " << l;
         const int64_t extra = now.credit - (300 - now.playCount + now.winAll);
-        const int64_t residual = extra % Game::HOURLY_REWARD;
+        const int64_t residual = extra % GameFace::HOURLY_REWARD;
         residuals += residual != 0;
         EXPECT_EQ(residual, 0) << "credits " << now.credit << ", " << now.playCount
                                << " plays of 1, wins " << now.winAll;
-        now.bonuses = extra / Game::HOURLY_REWARD;
+        now.bonuses = extra / GameFace::HOURLY_REWARD;
         EXPECT_GE(now.bonuses, books.bonuses) << "a bonus was lost";
         EXPECT_LE(now.bonuses, books.bonuses + collects) << "a bonus was paid twice";
         if (now.playCount == books.playCount + 1) {
-            Game g;
+            auto made = velmora::MakeGame();
+            GameFace& g = *made;
             std::array<int32_t, 3> items{};
             for (int i = 0; i < 3; ++i)
-                items[i] = Game::STRIPS[i][now.reel[i]];
+                items[i] = GameFace::STRIPS[i][now.reel[i]];
             g.GetWin(items, 1);
             EXPECT_EQ(now.winAll - books.winAll, g.Win()) << reel;
         } else {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Assets/Scripts/Game.h"
+#include "Assets/Scripts/GameFace.h"
 #include "Assets/Scripts/GoogleMobileAdsScript.h"
 #include "Assets/Scripts/PaytableView.h"
 #include "Assets/Scripts/VideoAdsScript.h"
@@ -75,7 +75,7 @@ TEST_F(SceneFixture, KeysGoToTheDialogInFrontOfTheMachine) {
 // The ad components stand beside Game on its node, started by creation and start-up; the
 // free-credits view finds both SDKs through the game's platform.
 TEST_F(SceneFixture, TheAdComponentsStandBesideTheGameAndAreStarted) {
-    velmora::Game& game = *scene->game;
+    velmora::GameFace& game = *scene->game;
     ASSERT_NE(game._adMob, nullptr);
     ASSERT_NE(game._videoAds, nullptr);
     EXPECT_EQ(game._adMob->node(), game.node());
@@ -91,7 +91,7 @@ TEST_F(SceneFixture, TheAdComponentsStandBesideTheGameAndAreStarted) {
 }
 
 TEST_F(SceneFixture, KeysBetSpinAndOpenAndCloseThePaytable) {
-    velmora::Game& game = *scene->game;
+    velmora::GameFace& game = *scene->game;
     struct Step {
         const char* key;
         int bet;
@@ -114,7 +114,7 @@ TEST_F(SceneFixture, KeysBetSpinAndOpenAndCloseThePaytable) {
 // A full-screen ad's creative is one big button: a key that stands for a game button must not
 // click it through, nor reach the machine behind it.
 TEST_F(SceneFixture, KeysNeverClickAFullScreenAdInFront) {
-    velmora::Game& game = *scene->game;
+    velmora::GameFace& game = *scene->game;
     auto screen = engine::ViewNode::Make("Interstitial");
     screen->size = {640, 1136};
     engine::ViewNode* creative = scene->loop.Overlay()

@@ -21,8 +21,8 @@ struct GameAgainstSimulation : GameFixture {
     void PlaySpin() {
         game->StartSpin();
         // What SpinReels marks when the reels are on screen.
-        velmora::SetMachine(*game, {.reel_status = velmora::Game::Reels{1, 1, 1}});
-        for (int i = 0; i < velmora::Game::REEL_COUNT; ++i)
+        velmora::SetMachine(*game, {.reel_status = velmora::GameFace::Reels{1, 1, 1}});
+        for (int i = 0; i < velmora::GameFace::REEL_COUNT; ++i)
             game->OnReelStopped(i);
         game->OnNumberAnimationEnded();
     }

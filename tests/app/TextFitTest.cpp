@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "Assets/Scripts/GPGSIds.h"
-#include "Assets/Scripts/Game.h"
+#include "Assets/Scripts/GameFace.h"
 #include "app/Scene.h"
 #include "platform/engine/ButtonView.h"
 #include "platform/engine/Messages.h"

@@ -32,7 +32,7 @@ TEST_F(Banner, StartUpQueriesAboutHalfTheLaunchesOnlyAfterMoreThanTenSpins) {
             prefs.SetInt("PlayCount", playCount);
             engine::FrameLoop launch;
             auto* node = launch.AddRoot(engine::ViewNode::Make("Game"));
-            auto* g = node->Attach(std::make_unique<velmora::Game>(platform));
+            auto* g = node->Attach(velmora::MakeGame(platform));
             launch.Step(1 / 60.f);
             while (web.Busy() || g->RoutineCount() > 0) {
                 server.Pump(1);
@@ -68,8 +68,8 @@ TEST_F(Banner, QueryNamesTitlePlatformAndLanguageEncoded) {
         EXPECT_EQ(game->BannerQueryUrl(), server.Url(c.url));
     }
     platform.crossUrl = server.Url("/");  // a trailing slash does not double
-    velmora::Game other(platform);
-    EXPECT_EQ(other.BannerQueryUrl().find("//cross"), std::string::npos);
+    auto other = velmora::MakeGame(platform);
+    EXPECT_EQ(other->BannerQueryUrl().find("//cross"), std::string::npos);
 }
 
 TEST_F(Banner, ReturningQueriesOnlyMoreThanFourHoursAfterTheLastBanner) {
@@ -169,8 +169,7 @@ TEST_F(Banner, FailedQueriesShowNothingAndDoNotRetry) {
         closed = gone.Url();
     }
     platform.crossUrl = closed;
-    auto* lonely =
-        loop.AddRoot(ViewNode::Make("Lonely"))->Attach(std::make_unique<velmora::Game>(platform));
+    auto* lonely = loop.AddRoot(ViewNode::Make("Lonely"))->Attach(velmora::MakeGame(platform));
     velmora::WireScene(*lonely, {.canvas = canvas});
     lonely->StartRoutine(lonely->WWWBannerInfo());
     while (web.Busy() || lonely->RoutineCount() > 0)
@@ -248,7 +247,7 @@ TEST_F(Banner, NoBannerWithoutACacheOrForANameUnderThreeCharacters) {
     velmora::CacheDirectory refused(tmp / "linked");
     platform.cache = &refused;
     engine::ViewNode* node = loop.AddRoot(engine::ViewNode::Make("Second"));
-    auto* second = node->Attach(std::make_unique<velmora::Game>(platform));
+    auto* second = node->Attach(velmora::MakeGame(platform));
     velmora::WireScene(*second, {.canvas = canvas});
     Offer(Pic("fine.png") + "|https://x");
     size_t before = Queries();

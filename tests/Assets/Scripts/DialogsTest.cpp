@@ -58,7 +58,7 @@ void ExpectLabel(const ViewNode* n, const std::string& text, int fontSize, Color
     EXPECT_EQ(t->alignment, TextAnchor::MiddleCenter);
     EXPECT_EQ(t->lineSpacing, 1);
     ASSERT_TRUE(t->font);
-    EXPECT_EQ(t->font->path, velmora::Game::COMMON_FONT);
+    EXPECT_EQ(t->font->path, velmora::GameFace::COMMON_FONT);
 }
 
 void ExpectButtonLabel(const ViewNode* button, const std::string& name, const std::string& text) {
@@ -393,15 +393,15 @@ TEST_F(ReviewRequest, RateNowStoresThenPlaysThenOpensTheReviewPage) {
     Press(Request(), "Confirm");
     EXPECT_EQ(journal,
               (std::vector<std::string>{"write:isReview=True", "shot:Sounds/button",
-                                        std::string("open:") + velmora::Game::REVIEW_URL}));
+                                        std::string("open:") + velmora::GameFace::REVIEW_URL}));
     EXPECT_TRUE(game->dialogs().IsReview());
     EXPECT_TRUE(Dialogs().empty());
 }
 
 TEST_F(ReviewRequest, TheReviewLinkIsTheGamesStorePageAndPassesTheOpener) {
     const std::string page = std::string("details?id=") + velmora::settings::kAppId;
-    EXPECT_EQ(velmora::Game::REVIEW_URL, "market://" + page);
-    EXPECT_EQ(velmora::ExecUrlOpener::Translate(velmora::Game::REVIEW_URL),
+    EXPECT_EQ(velmora::GameFace::REVIEW_URL, "market://" + page);
+    EXPECT_EQ(velmora::ExecUrlOpener::Translate(velmora::GameFace::REVIEW_URL),
               "https://play.google.com/store/apps/" + page);
 }
 

@@ -28,7 +28,7 @@ class FakeServicesGame : public GameFixture {
         platform.videoAds = &video;
         platform.notifications = &notes;
         platform.systemSettings = &settings;
-        beforeAttach = [this](engine::ViewNode* node, velmora::Game& g) {
+        beforeAttach = [this](engine::ViewNode* node, velmora::GameFace& g) {
             velmora::WireScene(g,
                                {.adMob = node->AddComponent<velmora::GoogleMobileAdsScript>(&ads),
                                 .videoAds = node->AddComponent<velmora::VideoAdsScript>(&video)});

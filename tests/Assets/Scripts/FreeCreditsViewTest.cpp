@@ -28,7 +28,7 @@ using engine::UtcTime;
 using engine::Vec2;
 using engine::Vec3;
 using engine::ViewNode;
-using velmora::Game;
+using velmora::GameFace;
 
 namespace {
 constexpr Color kWhite{1, 1, 1, 1};
@@ -222,7 +222,7 @@ TEST_F(FreeCredits, NodesInTheirOrderWithContentSizeColourAndPlace) {
             EXPECT_EQ(n->size, want.size);
             bool digits = std::string(want.path).find("Timer") != std::string::npos ||
                           std::string(want.path) == "Credit/#0";
-            EXPECT_EQ(text->font->path, digits ? Game::NUMBER_FONT : Game::COMMON_FONT);
+            EXPECT_EQ(text->font->path, digits ? GameFace::NUMBER_FONT : GameFace::COMMON_FONT);
             EXPECT_EQ(text->alignment, std::string(want.path) == "Credit/#0"
                                            ? TextAnchor::MiddleRight
                                            : TextAnchor::MiddleCenter);

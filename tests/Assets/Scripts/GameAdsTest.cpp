@@ -16,7 +16,7 @@ struct GameAds : GameFixture {
     velmora::VideoAdsScript* videoAds = nullptr;
 
     GameAds() {
-        beforeAttach = [this](engine::ViewNode* node, velmora::Game& g) {
+        beforeAttach = [this](engine::ViewNode* node, velmora::GameFace& g) {
             adMob = node->AddComponent<velmora::GoogleMobileAdsScript>(&ads);
             videoAds = node->AddComponent<velmora::VideoAdsScript>(&video);
             velmora::WireScene(g, {.adMob = adMob, .videoAds = videoAds});

@@ -8,7 +8,7 @@
 #include "Assets/Scripts/CrossPromotionBanner.h"
 #include "Assets/Scripts/Dialogs.h"
 #include "Assets/Scripts/FreeCreditsView.h"
-#include "Assets/Scripts/Game.h"
+#include "Assets/Scripts/GameFace.h"
 #include "Assets/Scripts/InfoView.h"
 #include "Assets/Scripts/PaytableView.h"
 #include "GameSetup.h"
@@ -99,15 +99,15 @@ class GameFixture : public ::testing::Test {
                                      .audio = &audio,
                                      .resourceRoot = VELMORA_SOURCE_DIR "/resources"}};
     engine::FrameLoop loop;
-    velmora::Game* game = nullptr;
+    velmora::GameFace* game = nullptr;
     engine::ViewNode* canvas = nullptr;
     velmora::GamePlatform platform{.prefs = &prefs, .urlOpener = &opener};
     // Runs before Game is attached (and wakes): the scene's wiring of components beside it.
-    std::function<void(engine::ViewNode* gameNode, velmora::Game& game)> beforeAttach;
+    std::function<void(engine::ViewNode* gameNode, velmora::GameFace& game)> beforeAttach;
 
     // Builds the scene; withView puts the main screen on a canvas. Runs the first frame.
     void StartGame(bool withView = true) {
-        auto g = std::make_unique<velmora::Game>(platform);
+        auto g = velmora::MakeGame(platform);
         engine::ViewNode* gameNode = loop.AddRoot(engine::ViewNode::Make("Game"));
         if (withView) canvas = loop.AddRoot(engine::ViewNode::Make("_canvas"));
         velmora::WireScene(*g, {.canvas = canvas, .clips = true});

@@ -1,4 +1,4 @@
-#include "Assets/Scripts/Game.h"
+#include "Assets/Scripts/GameFace.h"
 #include "GameFixture.h"
 #include "platform/engine/ButtonView.h"
 #include "platform/engine/Time.h"
@@ -9,7 +9,7 @@ using engine::ImageType;
 using engine::ImageView;
 using engine::TextAnchor;
 using engine::TextView;
-using velmora::Game;
+using velmora::GameFace;
 
 using Layout = GameFixture;
 
@@ -49,7 +49,7 @@ TEST_F(Layout, ScreenMetricsAndBannerEstimateFitTheDesignIntoTheSafeArea) {
         s.safeX = 0, s.safeY = 0, s.safeW = float(c.w), s.safeH = c.safeH;
         s.dpi = c.dpi;
         auto node = engine::ViewNode::Make("Game");
-        Game* g = node->Attach(std::make_unique<Game>(platform));
+        GameFace* g = node->Attach(velmora::MakeGame(platform));
         ExpectNear(g->WinSize(), c.winW, c.winH, "WIN_SIZE");
         ExpectNear(g->SafeSize(), c.safeW, c.safeSizeH, "SAFE_SIZE");
         ExpectNear(g->SafePosition(), 0, c.posY, "SAFE_POSITION");
@@ -74,7 +74,7 @@ TEST_F(Layout, SafePositionIsTheSafeAreaCentreSeenFromTheScreenCentre) {
         s.width = c.w, s.height = c.h;
         s.safeX = c.safeX, s.safeY = c.safeY, s.safeW = c.safeW, s.safeH = c.safeH;
         auto node = engine::ViewNode::Make("Game");
-        Game* g = node->Attach(std::make_unique<Game>(platform));
+        GameFace* g = node->Attach(velmora::MakeGame(platform));
         ExpectNear(g->SafeSize(), c.safeSizeW, c.safeSizeH, "SAFE_SIZE");
         ExpectNear(g->SafePosition(), c.posX, c.posY, "SAFE_POSITION");
     }
@@ -151,15 +151,16 @@ TEST_F(Layout, CreateImageOverloadsDifferInTheDrawModeAtNativeSize) {
         engine::Color color;
     } cases[] = {
         {"path, native size: draw mode left Simple",
-         Game::CreateImage("pat", "Images/pattern", {0, 0}, ImageType::Tiled), "pat", native,
+         GameFace::CreateImage("pat", "Images/pattern", {0, 0}, ImageType::Tiled), "pat", native,
          ImageType::Simple, white},
-        {"path, given size", Game::CreateImage("", "Images/pattern", given, tint, ImageType::Tiled),
-         "Node", given, ImageType::Tiled, tint},
+        {"path, given size",
+         GameFace::CreateImage("", "Images/pattern", given, tint, ImageType::Tiled), "Node", given,
+         ImageType::Tiled, tint},
         {"sprite, native size: draw mode applied",
-         Game::CreateImage("pat", pattern, {0, 0}, ImageType::Tiled), "pat", native,
+         GameFace::CreateImage("pat", pattern, {0, 0}, ImageType::Tiled), "pat", native,
          ImageType::Tiled, white},
-        {"sprite, given size", Game::CreateImage("s", pattern, given, tint, ImageType::Sliced), "s",
-         given, ImageType::Sliced, tint},
+        {"sprite, given size", GameFace::CreateImage("s", pattern, given, tint, ImageType::Sliced),
+         "s", given, ImageType::Sliced, tint},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -176,8 +177,8 @@ TEST_F(Layout, CreateImageOverloadsDifferInTheDrawModeAtNativeSize) {
 }
 
 TEST_F(Layout, CreateImageWithoutSpriteKeepsTheDefaultSize) {
-    auto missing = Game::CreateImage("m", "Images/no_such_sprite", {0, 0}, ImageType::Sliced);
-    auto none = Game::CreateImage("n", engine::SpritePtr{}, {0, 0}, ImageType::Sliced);
+    auto missing = GameFace::CreateImage("m", "Images/no_such_sprite", {0, 0}, ImageType::Sliced);
+    auto none = GameFace::CreateImage("n", engine::SpritePtr{}, {0, 0}, ImageType::Sliced);
     for (auto* n : {missing.get(), none.get()}) {
         EXPECT_FALSE(n->GetComponent<ImageView>()->sprite);
         ExpectNear(n->size, 100, 100, n->Name().c_str());
@@ -205,7 +206,7 @@ TEST_F(Layout, CreateButtonSwapsSpritesOnlyWhenItHasOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("pressed '") + c.pressed + "' disabled '" + c.disabled + "'");
         int clicks = 0;
-        auto node = Game::CreateButton(
+        auto node = GameFace::CreateButton(
             "b", "Images/bt_spin", {c.w, c.h}, [&] { ++clicks; }, c.pressed, c.disabled);
         auto* image = node->GetComponent<ImageView>();
         auto* button = node->GetComponent<ButtonView>();
@@ -225,14 +226,14 @@ TEST_F(Layout, CreateButtonSwapsSpritesOnlyWhenItHasOne) {
         button->Click();
         EXPECT_EQ(clicks, 1);
     }
-    auto silent = Game::CreateButton("", "Images/bt_spin", {0, 0}, nullptr, "", "");
+    auto silent = GameFace::CreateButton("", "Images/bt_spin", {0, 0}, nullptr, "", "");
     EXPECT_EQ(silent->GetComponent<ButtonView>()->ListenerCount(), 0u);
 }
 
 TEST_F(Layout, CreateLabelOverloadsSetSizeAndBestFit) {
     const engine::Color red{1, 0, 0, 1};
     const engine::Vec2 box{40, 60};
-    const char* font = Game::COMMON_FONT;
+    const char* font = GameFace::COMMON_FONT;
     const auto align = TextAnchor::MiddleRight;
     const int kDefaultSize = TextView{}.fontSize, kDefaultMax = TextView{}.maxSize;
     struct Case {
@@ -242,15 +243,15 @@ TEST_F(Layout, CreateLabelOverloadsSetSizeAndBestFit) {
         bool bestFit;
         float w, h;
     } cases[] = {
-        {"sized", Game::CreateLabel("L", font, "BET", 25, red, box, align, 1.5f), 25, 25, true, 40,
-         60},
-        {"sized, no font size", Game::CreateLabel("L", font, "BET", 0, red, box, align, 1.5f),
+        {"sized", GameFace::CreateLabel("L", font, "BET", 25, red, box, align, 1.5f), 25, 25, true,
+         40, 60},
+        {"sized, no font size", GameFace::CreateLabel("L", font, "BET", 0, red, box, align, 1.5f),
          kDefaultSize, kDefaultMax, true, 40, 60},
-        {"best fit off", Game::CreateLabel("L", font, "BET", 30, red, false, align, 1.5f), 30, 30,
-         false, 100, 100},
+        {"best fit off", GameFace::CreateLabel("L", font, "BET", 30, red, false, align, 1.5f), 30,
+         30, false, 100, 100},
         {"no font size turns best fit on anyway",
-         Game::CreateLabel("L", font, "BET", 0, red, false, align, 1.5f), kDefaultSize, kDefaultMax,
-         true, 100, 100},
+         GameFace::CreateLabel("L", font, "BET", 0, red, false, align, 1.5f), kDefaultSize,
+         kDefaultMax, true, 100, 100},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -258,7 +259,7 @@ TEST_F(Layout, CreateLabelOverloadsSetSizeAndBestFit) {
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(c.node->Name(), "L");
         ASSERT_TRUE(text->font);
-        EXPECT_EQ(text->font->path, Game::COMMON_FONT);
+        EXPECT_EQ(text->font->path, GameFace::COMMON_FONT);
         EXPECT_EQ(text->text, "BET");
         EXPECT_EQ(text->fontSize, c.fontSize);
         EXPECT_EQ(text->maxSize, c.maxSize);
@@ -274,10 +275,11 @@ TEST_F(Layout, CreateLabelOverloadsSetSizeAndBestFit) {
 TEST_F(Layout, LabelsLetTouchesThroughToTheButtonBelow) {
     int clicks = 0;
     auto* root = loop.AddRoot(engine::ViewNode::Make("_canvas"));
-    root->AddChild(Game::CreateButton(
+    root->AddChild(GameFace::CreateButton(
         "b", "Images/bt_spin", {0, 0}, [&] { ++clicks; }, "", ""));
-    root->AddChild(Game::CreateLabel("", Game::COMMON_FONT, "OVER", 25, engine::Color::White(),
-                                     engine::Vec2{400, 400}, TextAnchor::MiddleCenter, 1));
+    root->AddChild(GameFace::CreateLabel("", GameFace::COMMON_FONT, "OVER", 25,
+                                         engine::Color::White(), engine::Vec2{400, 400},
+                                         TextAnchor::MiddleCenter, 1));
     loop.Tap({0, 0});
     loop.Step(1 / 60.f);
     EXPECT_EQ(clicks, 1);

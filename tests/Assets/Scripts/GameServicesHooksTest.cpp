@@ -127,10 +127,10 @@ TEST_F(GameServicesHooks, SignedOutWinsAreNeitherReportedNorKept) {
 TEST_F(GameServicesHooks, ButtonsOpenTheirScreenSigningInFirstWhenNeeded) {
     struct Handler {
         const char* name;
-        std::function<void(velmora::Game&)> press;
+        std::function<void(velmora::GameFace&)> press;
         std::string screen;
-    } handlers[] = {{"leaderboard", &velmora::Game::OnLeaderBoard, "leaderboard:" + kBoard},
-                    {"achievements", &velmora::Game::OnAchievement, "achievements"}};
+    } handlers[] = {{"leaderboard", &velmora::GameFace::OnLeaderBoard, "leaderboard:" + kBoard},
+                    {"achievements", &velmora::GameFace::OnAchievement, "achievements"}};
     Start(false);
     for (auto& h : handlers) {
         SCOPED_TRACE(h.name);
@@ -176,7 +176,7 @@ TEST_F(GameServicesHooks, ASignInReportsTheStoredTotalAndEveryAchievementTheHist
         SCOPED_TRACE(c.name);
         prefs.SetLong("WinAll", 1416);
         // Kept from an earlier run: the triple diamonds (and bits no win type has).
-        prefs.SetInt(velmora::Game::kWinTypesKey, 1 | 0x40);
+        prefs.SetInt(velmora::GameFace::kWinTypesKey, 1 | 0x40);
         // Stops on the strips: three triple bars, three sevens, a lone cherry, a loss.
         std::vector<SpinRecord> history = {{{}, 1, {8, 4, 8}, 40},
                                            {{}, 2, {10, 8, 4}, 160},
@@ -202,7 +202,8 @@ TEST_F(GameServicesHooks, ASignInReportsTheStoredTotalAndEveryAchievementTheHist
             for (int t : {0, 1, 2})
                 want.push_back("progress:" + achievements[t] + ":100");
             want.push_back(Score(1416));
-            EXPECT_EQ(prefs.GetInt(velmora::Game::kWinTypesKey, 0), 0b111) << "kept from now on";
+            EXPECT_EQ(prefs.GetInt(velmora::GameFace::kWinTypesKey, 0), 0b111)
+                << "kept from now on";
         }
         if (c.prompt && c.answer == SignInStatus::Success) want.push_back("achievements");
         EXPECT_EQ(services.calls, want);
@@ -216,7 +217,7 @@ TEST_F(GameServicesHooks, AWinKeepsItsTypeForALaterSignIn) {
     Start(false);
     Settle(30, 4, 0);
     Settle(30, 6, 30);
-    EXPECT_EQ(prefs.GetInt(velmora::Game::kWinTypesKey, 0), 1 << 3) << "cherries earn nothing";
+    EXPECT_EQ(prefs.GetInt(velmora::GameFace::kWinTypesKey, 0), 1 << 3) << "cherries earn nothing";
 }
 
 TEST_F(GameServicesHooks, SilentSignInAtStartStoresOnlyASuccess) {
@@ -227,7 +228,7 @@ TEST_F(GameServicesHooks, SilentSignInAtStartStoresOnlyASuccess) {
         FakeGameServices fake;
         engine::FrameLoop l;
         auto* node = l.AddRoot(engine::ViewNode::Make("Game"));
-        node->Attach(std::make_unique<velmora::Game>(velmora::GamePlatform{&store, &fake}));
+        node->Attach(velmora::MakeGame(velmora::GamePlatform{&store, &fake}));
         l.Step(1 / 60.f);
         EXPECT_EQ(fake.calls, (std::vector<std::string>{"signin:silent"}));
         EXPECT_FALSE(store.Read("Authenticated"));  // start-up does not wait for it

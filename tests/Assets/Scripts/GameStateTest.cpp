@@ -29,7 +29,7 @@ TEST_F(GameState, StoredValuesAreLoadedAndDamagedOnesFallBackToTheirDefaults) {
     struct Case {
         const char* key;
         const char* stored;
-        std::function<void(velmora::Game&)> check;
+        std::function<void(velmora::GameFace&)> check;
     } cases[] = {
         {"Credit", "5000000000", [](auto& g) { EXPECT_EQ(g.Credit(), 5000000000LL); }},
         {"Credit", "0", [](auto& g) { EXPECT_EQ(g.Credit(), 0); }},
@@ -76,11 +76,10 @@ TEST_F(GameState, StoredValuesAreLoadedAndDamagedOnesFallBackToTheirDefaults) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.stored);
         RecordingStore store;
         store.Write(c.key, c.stored);
-        velmora::Game g({&store, nullptr, nullptr});
+        auto g = velmora::MakeGame({&store, nullptr, nullptr});
         engine::FrameLoop l;
         auto* node = l.AddRoot(engine::ViewNode::Make("Game"));
-        auto* attached =
-            node->Attach(std::make_unique<velmora::Game>(velmora::GamePlatform{&store}));
+        auto* attached = node->Attach(velmora::MakeGame(velmora::GamePlatform{&store}));
         l.Step(1 / 60.f);
         c.check(*attached);
     }
@@ -99,7 +98,8 @@ TEST_F(GameState, UpdateResultStoresInOrderAndAddsToTheTotalOfWins) {
     prefs.writes.clear();
     prefs.commits = 0;
     velmora::SetMachine(
-        *game, {.credit = 100, .bet = 2, .win = 30, .reel_index = velmora::Game::Reels{4, 17, 29}});
+        *game,
+        {.credit = 100, .bet = 2, .win = 30, .reel_index = velmora::GameFace::Reels{4, 17, 29}});
     game->UpdateResult();
     EXPECT_EQ(prefs.writes, (std::vector<std::string>{"Credit", "WinAll", "Bet", "PlayCount",
                                                       "Reel", "LastSpins"}));
@@ -148,10 +148,11 @@ TEST_F(GameState, CountersAndSumsStopAtTheirLimits) {
         prefs = RecordingStore{};
         prefs.Write("WinAll", c.winAll);
         prefs.Write("PlayCount", c.playCount);
-        velmora::Game g(platform);
+        auto made = velmora::MakeGame(platform);
+        velmora::GameFace& g = *made;
         velmora::SetMachine(g, {.credit = *velmora::ParseInt64(c.credit),
                                 .play_count = *velmora::ParseInt32(c.playCount)});
-        velmora::GameTestAccess::LoadStrips(g);
+        velmora::LoadStrips(g);
         g.StartSpin();
         // No celebration: this game is on no node.
         velmora::SetMachine(g, {.win = c.win, .win_type = 6});
@@ -176,7 +177,7 @@ TEST_F(GameState, CrossPromotionDrawHappensOnlyAfterMoreThanTenSpins) {
         random.asked.clear();
         engine::FrameLoop l;
         auto* node = l.AddRoot(engine::ViewNode::Make("Game"));
-        node->Attach(std::make_unique<velmora::Game>(velmora::GamePlatform{&store}));
+        node->Attach(velmora::MakeGame(velmora::GamePlatform{&store}));
         l.Step(1 / 60.f);
         EXPECT_EQ(std::count(random.asked.begin(), random.asked.end(), std::pair<int, int>{0, 99}),
                   c.draws);

@@ -345,7 +345,7 @@ struct ButtonCase {
     int index;
     const char* storedCredit;  // nullptr: a first run with 300
     int presses;
-    std::function<void(velmora::Game&, const std::vector<std::string>& shown,
+    std::function<void(velmora::GameFace&, const std::vector<std::string>& shown,
                        const std::vector<std::string>& sounds, size_t canvasChildren)>
         check;
 };
@@ -384,14 +384,14 @@ const std::string kButton = "shot:Sounds/button";
 
 ButtonCase kButtons[] = {
     {"Spin", 0, nullptr, 1,
-     [](velmora::Game& g, const Shown&, const Shown& sounds, size_t) {
+     [](velmora::GameFace& g, const Shown&, const Shown& sounds, size_t) {
          EXPECT_TRUE(g.IsSpinning());
          EXPECT_EQ(g.Credit(), 299);
          ASSERT_FALSE(sounds.empty());
          EXPECT_EQ(sounds[0], kButton);
      }},
     {"MaxBet", 1, nullptr, 1,
-     [](velmora::Game& g, const Shown& shown, const Shown& sounds, size_t) {
+     [](velmora::GameFace& g, const Shown& shown, const Shown& sounds, size_t) {
          EXPECT_EQ(g.Bet(), 3);
          EXPECT_EQ(shown, Shown{"3"});
          EXPECT_TRUE(g.IsSpinning());
@@ -400,28 +400,28 @@ ButtonCase kButtons[] = {
          EXPECT_EQ(sounds[0], kButton);
      }},
     {"MaxBetWithTwoCredits", 1, "2", 1,
-     [](velmora::Game& g, const Shown& shown, const Shown&, size_t) {
+     [](velmora::GameFace& g, const Shown& shown, const Shown&, size_t) {
          EXPECT_EQ(g.Bet(), 2);
          EXPECT_EQ(shown, Shown{"2"});
          EXPECT_TRUE(g.IsSpinning());
          EXPECT_EQ(g.Credit(), 0);
      }},
     {"BetOneCycles", 2, nullptr, 3,
-     [](velmora::Game& g, const Shown& shown, const Shown& sounds, size_t) {
+     [](velmora::GameFace& g, const Shown& shown, const Shown& sounds, size_t) {
          EXPECT_EQ(shown, (Shown{"2", "3", "1"}));
          EXPECT_EQ(g.Bet(), 1);
          EXPECT_FALSE(g.IsSpinning());
          EXPECT_EQ(sounds, Shown(3, kButton));
      }},
     {"LeaderboardWithoutGameServices", 3, nullptr, 1,
-     [](velmora::Game& g, const Shown&, const Shown& sounds, size_t canvasChildren) {
+     [](velmora::GameFace& g, const Shown&, const Shown& sounds, size_t canvasChildren) {
          EXPECT_EQ(sounds, Shown{kButton});
          EXPECT_FALSE(g.IsSpinning());
          EXPECT_EQ(g.Credit(), 300);
          EXPECT_EQ(canvasChildren, 1u);
      }},
     {"FreeCredits", 4, nullptr, 1,
-     [](velmora::Game& g, const Shown&, const Shown& sounds, size_t) {
+     [](velmora::GameFace& g, const Shown&, const Shown& sounds, size_t) {
          ASSERT_FALSE(sounds.empty());
          EXPECT_EQ(sounds[0], kButton);
          EXPECT_FALSE(g.IsSpinning());

@@ -117,7 +117,8 @@ TEST_F(GoldenLanguage, CodesEqualTheReviewedTable) {
     std::string table;
     for (const char* system : systems) {
         engine::Screen::Current().language = system;
-        table += std::string(*system ? system : "(empty)") + " " + velmora::Game::Language() + "\n";
+        table +=
+            std::string(*system ? system : "(empty)") + " " + velmora::GameFace::Language() + "\n";
     }
     ExpectGolden("languages.txt", table);
 }

@@ -40,7 +40,7 @@ Played Play(bool hurry) {
     World w;
     w.prefs.SetLong("Credit", 1000000);
     w.StartGame(true);
-    velmora::Game& game = *w.game;
+    velmora::GameFace& game = *w.game;
     std::vector<int> order;
     for (int i = 0; i < 3; ++i)
         game.ReelViews()[i]->onStopped = [&game, &order, i](int index) {

@@ -27,7 +27,7 @@ using engine::TextView;
 using engine::Vec2;
 using engine::Vec3;
 using engine::ViewNode;
-using velmora::Game;
+using velmora::GameFace;
 
 namespace {
 
@@ -164,7 +164,7 @@ TEST_F(InfoView, NodesInTheirOrderWithContentSizeAndPlace) {
             EXPECT_EQ(text->text, want.content);
             EXPECT_EQ(text->fontSize, want.fontSize);
             EXPECT_EQ(text->color, want.color);
-            EXPECT_EQ(text->font->path, Game::COMMON_FONT);
+            EXPECT_EQ(text->font->path, GameFace::COMMON_FONT);
             EXPECT_EQ(text->lineSpacing, 1);
             EXPECT_EQ(n->size, want.size);
             EXPECT_EQ(text->alignment, want.name == std::string("Version")

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Assets/Scripts/Game.h"
+#include "Assets/Scripts/GameFace.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/TextView.h"
 #include "platform/engine/ViewNode.h"
@@ -72,7 +72,7 @@ TEST_F(NumberTest, CountUpTakesTheStepsOfItsDistance) {
         EXPECT_EQ(sounds, c.steps);
         EXPECT_EQ(ends, 1);
         EXPECT_EQ(number->_current, target);
-        EXPECT_EQ(text->text, velmora::Game::FormatN0(target));
+        EXPECT_EQ(text->text, velmora::GameFace::FormatN0(target));
         EXPECT_FALSE(number->IsCounting());
 
         Frames(60);  // arrived: no further step, sound or notification

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Assets/Scripts/Game.h"
+#include "Assets/Scripts/GameFace.h"
 #include "GameSetup.h"
 
-using velmora::Game;
+using velmora::GameFace;
 
 namespace {
 enum : int { _ = 0, D = 1, S7 = 2, B3 = 3, B2 = 4, B1 = 5, CH = 6 };
@@ -37,7 +37,8 @@ const Row kRows[] = {
 }  // namespace
 
 TEST(Paytable, EveryRowAtEveryBet) {
-    Game game;
+    auto made = velmora::MakeGame();
+    GameFace& game = *made;
     for (const Row& r : kRows)
         for (int bet = 1; bet <= 3; ++bet) {
             game.GetWin(r.line, bet);
@@ -51,7 +52,8 @@ TEST(Paytable, EveryRowAtEveryBet) {
 }
 
 TEST(Paytable, OneDiamondRowsDoNotDependOnWhereTheDiamondStands) {
-    Game game;
+    auto made = velmora::MakeGame();
+    GameFace& game = *made;
     const int symbols[] = {_, S7, B3, B2, B1, CH};
     for (int a : symbols)
         for (int b : symbols) {
@@ -66,14 +68,15 @@ TEST(Paytable, OneDiamondRowsDoNotDependOnWhereTheDiamondStands) {
 }
 
 TEST(Paytable, HelperFormsReturnPerCreditPays) {
-    Game game;
+    auto made = velmora::MakeGame();
+    GameFace& game = *made;
     const int twoDiamond[] = {0, 0, 720, 360, 225, 90, 90};
     for (int a = 0; a <= 6; ++a) {
         velmora::SetMachine(game, {.win_type = 0});
         EXPECT_EQ(game.GetWin(a, 0), a == D ? 0 : twoDiamond[a]);
         EXPECT_EQ(game.WinType(), a >= 2 ? a : 0);
     }
-    velmora::SetMachine(game, {.reel_win = velmora::Game::Reels{1, 1, 1}});
+    velmora::SetMachine(game, {.reel_win = velmora::GameFace::Reels{1, 1, 1}});
     EXPECT_EQ(game.GetWin(S7, CH, {0, 2}), 6);
     EXPECT_EQ(game.ReelWin(), (std::array<int32_t, 3>{0, 1, 1}));  // the seven's reel is cleared
 }

@@ -78,10 +78,11 @@ TEST_F(ReducedMotion, TheCountUpTakesAsLongEitherWay) {
         platform.prefs = &store;
         engine::FrameLoop other;
         // A fresh game on its own loop and store, so the two runs start alike.
-        auto g = std::make_unique<velmora::Game>(platform);
+        auto g = velmora::MakeGame(platform);
         engine::ViewNode* c = other.AddRoot(engine::ViewNode::Make("_canvas"));
         velmora::WireScene(*g, {.canvas = c, .reducedMotion = reduced == 1});
-        velmora::Game* game2 = other.AddRoot(engine::ViewNode::Make("Game"))->Attach(std::move(g));
+        velmora::GameFace* game2 =
+            other.AddRoot(engine::ViewNode::Make("Game"))->Attach(std::move(g));
         other.Step(1 / 60.f);
         random.next = {999, 99, 10, 99, 8, 99, 4, 0, 10, 2, 2, 20};
         game2->StartSpin();

@@ -59,7 +59,7 @@ TEST(ReelHold, ARightReelWaitsForItsLeftNeighbourOrTurnsOnceMore) {
         for (int i = 0; i < 2; ++i) {
             reels[i] = root->AddChild(engine::ViewNode::Make("Reel_" + std::to_string(i)))
                            ->AddComponent<velmora::Reel>();
-            reels[i]->InitReel(i, velmora::Game::STRIPS[i], 0);
+            reels[i]->InitReel(i, velmora::GameFace::STRIPS[i], 0);
             reels[i]->onStopped = [&, i](int) { rested.push_back({i, frame}); };
             reels[i]->onBroke = [&, i](int gap, int) {
                 if (i == 1) gaps.push_back(gap);

@@ -248,9 +248,10 @@ TEST_F(Spin, ASeedReplaysTheSameSession) {
         engine::Random::SetShared(&r);
         RecordingStore store;
         engine::FrameLoop loop;
-        auto g = std::make_unique<velmora::Game>(velmora::GamePlatform{&store});
+        auto g = velmora::MakeGame(velmora::GamePlatform{&store});
         velmora::WireScene(*g, {.canvas = loop.AddRoot(engine::ViewNode::Make("_canvas"))});
-        velmora::Game* game = loop.AddRoot(engine::ViewNode::Make("Game"))->Attach(std::move(g));
+        velmora::GameFace* game =
+            loop.AddRoot(engine::ViewNode::Make("Game"))->Attach(std::move(g));
         loop.Step(1 / 60.f);
         std::string trace;
         for (int spin = 0; spin < 5; ++spin) {

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include "Assets/Scripts/Game.h"
+#include "Assets/Scripts/GameFace.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Resources.h"
 #include "platform/sdl/SdlAudioDevice.h"
@@ -88,9 +88,9 @@ TEST(AudioMix, LoudestMomentsStayBelowFullScaleAndMutedIsSilent) {
     ASSERT_TRUE(mix.device);
     velmora::MemoryPreferenceStore prefs;
     engine::FrameLoop loop;
-    auto g = std::make_unique<velmora::Game>(velmora::GamePlatform{&prefs});
+    auto g = velmora::MakeGame(velmora::GamePlatform{&prefs});
     velmora::WireScene(*g, {.clips = true});
-    velmora::Game* game = loop.AddRoot(engine::ViewNode::Make("Game"))->Attach(std::move(g));
+    velmora::GameFace* game = loop.AddRoot(engine::ViewNode::Make("Game"))->Attach(std::move(g));
     loop.Step(1 / 60.f);
 
     struct Moment {
