@@ -11,7 +11,10 @@ The rules, lowest layer first:
                         services and the few shared pieces in UTILITIES
   platform/sdl          the engine, SDL and the interfaces it implements (the picture codec)
   platform/browser      as a service, and the desktop pieces it stands in for (BROWSER_SHARES)
-  app, tests, bench     anything
+  app, tests, bench     anything but Game.h
+Game.h, the machine's fields, is included by Game's own Game*.cpp and the tests' GameSetup.cpp
+alone: every other file drives the game through GameFace.h or PopupHost.h, so a change to the
+machine rebuilds a handful of files.
 Backend libraries stay in the .cpp files of their own folder (SQLite and sodium in platform/store,
 SQLite in platform/notifications, curl in platform/web). SDL stays in platform/sdl, whose headers
 that show SDL types are included by platform/sdl alone.
@@ -54,6 +57,10 @@ BACKENDS = [
 ]
 
 SOURCE_DIRS = ["Assets", "platform", "app"]
+# Where the game's users live besides those: only the Game.h rule applies to them.
+USER_DIRS = ["tests", "bench", "fuzz"]
+GAME_HEADER = "Assets/Scripts/Game.h"
+GAME_FILES = re.compile(r"^Assets/Scripts/Game\w*\.cpp$|^tests/Assets/Scripts/GameSetup\.cpp$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
@@ -118,20 +125,36 @@ def sdl_headers(root):
     return showing
 
 
+def sources(root, top):
+    for base, _dirs, files in os.walk(os.path.join(root, top)):
+        for f in sorted(files):
+            if f.endswith((".h", ".cpp")):
+                yield os.path.relpath(os.path.join(base, f), root).replace(os.sep, "/")
+
+
 def check(root):
     problems = []
     showing_sdl = sdl_headers(root)
     for top in SOURCE_DIRS:
-        for base, _dirs, files in os.walk(os.path.join(root, top)):
-            for f in sorted(files):
-                if f.endswith((".h", ".cpp")):
-                    rel = os.path.relpath(os.path.join(base, f), root).replace(os.sep, "/")
-                    problems += check_file(root, rel, showing_sdl)
+        for rel in sources(root, top):
+            problems += check_file(root, rel, showing_sdl)
+    for top in USER_DIRS:
+        for rel in sources(root, top):
+            problems += check_game_header(root, rel)
     return problems
 
 
+def check_game_header(root, rel):
+    if GAME_FILES.match(rel):
+        return []
+    return [f'{rel}:{n}: #include "{name}": only Game\'s own files include Game.h; '
+            "use GameFace.h (or PopupHost.h in a view)"
+            for n, kind, name in includes_of(root, rel)
+            if kind == '"' and resolve(root, rel, name) == GAME_HEADER]
+
+
 def check_file(root, rel, showing_sdl):
-    problems = []
+    problems = check_game_header(root, rel)
     here = folder_of(rel)
     for n, kind, name in includes_of(root, rel):
         where = f"{rel}:{n}: #include {kind}{name}{'>' if kind == '<' else kind}"

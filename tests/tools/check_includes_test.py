@@ -39,13 +39,21 @@ PLANTS = [
      "shows SDL types"),
     ("sdl includes the game", "platform/sdl/Layout.cpp", '#include "Assets/Scripts/Game.h"',
      "platform/sdl may not include Assets"),
+    ("a view includes the machine's header", "Assets/Scripts/PaytableView.cpp", '#include "Game.h"',
+     "only Game's own files include Game.h"),
+    ("the app includes the machine's header", "app/Run.cpp", '#include "Assets/Scripts/Game.h"',
+     "only Game's own files include Game.h"),
+    ("a test includes the machine's header", "tests/Assets/Scripts/GameViewTest.cpp",
+     '#include "Assets/Scripts/Game.h"', "only Game's own files include Game.h"),
+    ("a benchmark includes the machine's header", "bench/frame/FrameBench.cpp",
+     '#include "Assets/Scripts/Game.h"', "only Game's own files include Game.h"),
     ("a service includes another's implementation", "platform/gameservices/LocalGameServices.cpp",
      '#include "platform/web/ExecUrlOpener.h"', "platform/gameservices may not include"),
 ]
 
 
 def copy_tree(dest):
-    for top in ("Assets", "platform", "app"):
+    for top in ("Assets", "platform", "app", "tests", "bench"):
         shutil.copytree(os.path.join(SOURCE, top), os.path.join(dest, top),
                         ignore=shutil.ignore_patterns("*.png", "*.ttf", "*.woff2"))
 
