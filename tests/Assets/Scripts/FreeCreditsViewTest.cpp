@@ -344,7 +344,9 @@ TEST_F(FreeCredits, ABonusTimeBeyondItsPeriodComesBackToOnePeriod) {
         EXPECT_LE(v.Hourly(), now + 1h);
         EXPECT_LE(v.Daily(), now + 24h);
         EXPECT_EQ(Text("Hourly", "Timer")->enabled, c.hourlyText[0] != 0);
-        if (c.hourlyText[0]) EXPECT_EQ(Text("Hourly", "Timer")->text, c.hourlyText);
+        if (c.hourlyText[0]) {
+            EXPECT_EQ(Text("Hourly", "Timer")->text, c.hourlyText);
+        }
         if (c.dailyText[0]) {
             // Exactly a day shows as 00:00:00 (whole days are not shown) and ticks on to 23:59:59.
             EXPECT_EQ(Text("Daily", "Timer")->text, c.dailyText);
