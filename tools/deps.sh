@@ -6,7 +6,9 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libsqlite3-dev libsodium-dev libcurl4-openssl-dev xdg-utils xvfb
           libcli11-dev libnotify-bin fonts-noto-color-emoji desktop-file-utils appstream-util
           gettext libunibreak-dev fonts-noto-cjk fonttools
-          help2man lintian dpkg-dev fakeroot file x11-utils xdotool imagemagick)
+          help2man lintian dpkg-dev fakeroot file x11-utils xdotool imagemagick
+          # opened by the game when first needed, not linked: named so they are always here
+          libcurl4 libsdl2-mixer-2.0-0)
 missing=()
 for p in "${packages[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -51,6 +51,7 @@ void ListImages(const engine::ViewNode& n, std::set<std::string>& files) {
 
 int main(int argc, char** argv) {
     auto t0 = std::chrono::steady_clock::now();
+    double atMain = CpuMsSinceExec();
     bool window = false, list = false;
     velmora::app::Options o;
     for (int i = 1; i < argc; ++i) {
@@ -78,10 +79,13 @@ int main(int argc, char** argv) {
     velmora::sdl::SdlPlatform platform(
         velmora::sdl::SdlPlatform::Options{.headless = !window, .audio = false});
     if (!platform.Init()) return std::fputs("no software renderer\n", stderr), 1;
+    double atInit = CpuMsSinceExec();
     std::string error;
     auto scene = velmora::app::BuildScene(o, error);
     if (!scene) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+    double atScene = CpuMsSinceExec();
     scene->loop.Step(1 / 60.f);
+    double atStep = CpuMsSinceExec();
     platform.Render(scene->loop);
     double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -102,5 +106,9 @@ int main(int argc, char** argv) {
                 window ? "present in a window " : "drawn headless frame", ms, window ? 150 : 100);
     std::printf("peak resident memory %6.1f MB (goal <= 60 MB)\n", kb / 1024.0);
     std::printf("CPU since exec %6.1f ms\n", cpu);
+    std::printf(
+        "  of it: %.1f to main(), %.1f SDL's start, %.1f the scene, %.1f its first step, "
+        "%.1f the first draw (ms)\n",
+        atMain, atInit - atMain, atScene - atInit, atStep - atScene, cpu - atStep);
     return 0;
 }

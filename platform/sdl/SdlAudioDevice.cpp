@@ -1,7 +1,8 @@
 #include "SdlAudioDevice.h"
 
+#include "MixerLibrary.h"
+
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,20 +16,26 @@ int MixVolume(float v) {
 }  // namespace
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open() {
+    std::string error;
+    const MixerLibrary* mix = MixerLibrary::Get(error);
+    if (!mix) {
+        SDL_Log("no audio: %s", error.c_str());
+        return nullptr;
+    }
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
-    Mix_Init(MIX_INIT_OGG);
+    mix->Init(MIX_INIT_OGG);
     // 16-bit samples are what the limiter reads; rate and channel count may differ.
-    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) !=
+    if (mix->OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
+                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) !=
         0) {
         SDL_Log("no audio: %s", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_AllocateChannels(kChannels);
-    Mix_MasterVolume(MixVolume(kMasterGain));
-    std::unique_ptr<SdlAudioDevice> device(new SdlAudioDevice());
-    Mix_SetPostMix(&SdlAudioDevice::PostMix, device.get());
+    mix->AllocateChannels(kChannels);
+    mix->MasterVolume(MixVolume(kMasterGain));
+    std::unique_ptr<SdlAudioDevice> device(new SdlAudioDevice(*mix));
+    mix->SetPostMix(&SdlAudioDevice::PostMix, device.get());
     // SDL_mixer keeps its device's id to itself; it is the one device playing.
     for (SDL_AudioDeviceID id = 1; id < 64 && !device->device_; ++id)
         if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) device->device_ = id;
@@ -66,7 +73,7 @@ void SdlAudioDevice::SetMixTap(std::function<void(const int16_t*, int)> tap) {
 
 void SdlAudioDevice::RestIfSilent(uint32_t nowMs) {
     if (resting_ || !device_) return;
-    if (Mix_Playing(-1) > 0 || Mix_PlayingMusic()) {
+    if (mix_.Playing(-1) > 0 || mix_.PlayingMusic()) {
         quiet_ = false;
         return;
     }
@@ -87,18 +94,18 @@ void SdlAudioDevice::Wake() {
 SdlAudioDevice::~SdlAudioDevice() {
     Wake();  // closing joins the mixing thread, which must not be parked
     if (engine::AudioDevice::Current() == this) engine::AudioDevice::SetCurrent(nullptr);
-    Mix_SetPostMix(nullptr, nullptr);
-    Mix_HaltChannel(-1);
+    mix_.SetPostMix(nullptr, nullptr);
+    mix_.HaltChannel(-1);
     for (auto& [file, chunk] : chunks_)
-        if (chunk) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
-    Mix_Quit();
+        if (chunk) mix_.FreeChunk(chunk);
+    mix_.CloseAudio();
+    mix_.Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 Mix_Chunk* SdlAudioDevice::Chunk(const std::string& file) {
     auto [it, fresh] = chunks_.try_emplace(file, nullptr);
-    if (fresh) it->second = Mix_LoadWAV(file.c_str());
+    if (fresh) it->second = mix_.LoadWAV(file.c_str());
     return it->second;
 }
 
@@ -109,15 +116,15 @@ int SdlAudioDevice::OpenChannel() {
     if (i == reserved_.size()) reserved_.push_back(false);
     reserved_[i] = true;
     // Keep a few free channels for one-shots however many are reserved.
-    if (int(reserved_.size()) + 4 > allocated_) allocated_ = Mix_AllocateChannels(allocated_ * 2);
-    Mix_ReserveChannels(int(reserved_.size()));
-    Mix_Volume(int(i), MIX_MAX_VOLUME);
+    if (int(reserved_.size()) + 4 > allocated_) allocated_ = mix_.AllocateChannels(allocated_ * 2);
+    mix_.ReserveChannels(int(reserved_.size()));
+    mix_.Volume(int(i), MIX_MAX_VOLUME);
     return int(i);
 }
 
 void SdlAudioDevice::CloseChannel(int channel) {
     if (channel < 0 || channel >= int(reserved_.size())) return;
-    Mix_HaltChannel(channel);
+    mix_.HaltChannel(channel);
     reserved_[channel] = false;
 }
 
@@ -125,34 +132,34 @@ void SdlAudioDevice::Play(int channel, const engine::AudioClip& clip, float volu
     Mix_Chunk* chunk = Chunk(clip.file);
     if (!chunk || channel < 0) return;
     Wake();
-    Mix_Volume(channel, MixVolume(volume));
-    Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
+    mix_.Volume(channel, MixVolume(volume));
+    mix_.PlayChannel(channel, chunk, loop ? -1 : 0);
 }
 
 void SdlAudioDevice::Stop(int channel) {
-    if (channel >= 0) Mix_HaltChannel(channel);
+    if (channel >= 0) mix_.HaltChannel(channel);
 }
 
 void SdlAudioDevice::SetVolume(int channel, float volume) {
-    if (channel >= 0) Mix_Volume(channel, MixVolume(volume));
+    if (channel >= 0) mix_.Volume(channel, MixVolume(volume));
 }
 
 void SdlAudioDevice::PlayOneShot(const engine::AudioClip& clip, float volume) {
     Mix_Chunk* chunk = Chunk(clip.file);
     if (!chunk) return;
     Wake();
-    int ch = Mix_PlayChannel(-1, chunk, 0);
-    if (ch >= 0) Mix_Volume(ch, MixVolume(volume));
+    int ch = mix_.PlayChannel(-1, chunk, 0);
+    if (ch >= 0) mix_.Volume(ch, MixVolume(volume));
 }
 
 void SdlAudioDevice::PauseAll(bool paused) {
     if (paused) {
-        Mix_Pause(-1);
-        Mix_PauseMusic();
+        mix_.Pause(-1);
+        mix_.PauseMusic();
     } else {
         Wake();
-        Mix_Resume(-1);
-        Mix_ResumeMusic();
+        mix_.Resume(-1);
+        mix_.ResumeMusic();
     }
 }
 

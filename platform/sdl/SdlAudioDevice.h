@@ -19,6 +19,8 @@ struct Mix_Chunk;
 
 namespace velmora::sdl {
 
+struct MixerLibrary;
+
 class SdlAudioDevice : public engine::AudioDevice {
   public:
     // Null when no audio device opens: the game then runs silent.
@@ -52,11 +54,12 @@ class SdlAudioDevice : public engine::AudioDevice {
     static constexpr float kLimiterRelease = 2e-4f;  // share of the gain won back per sample
 
   private:
-    SdlAudioDevice() = default;
+    explicit SdlAudioDevice(const MixerLibrary& mix) : mix_(mix) {}
     Mix_Chunk* Chunk(const std::string& file);
     static void PostMix(void* self, uint8_t* stream, int len);
     void Wake();
 
+    const MixerLibrary& mix_;
     // The mixer's device: held locked while resting, which parks SDL's thread on its lock.
     uint32_t device_ = 0;  // SDL_AudioDeviceID
     bool resting_ = false;

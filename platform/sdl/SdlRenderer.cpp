@@ -479,8 +479,10 @@ void SdlRenderer::Preload(const engine::FrameLoop& loop) {
             Learn(*st);
         return;
     }
-    size_t workers =
-        std::min<size_t>({fresh.size(), 8, std::max(1u, std::thread::hardware_concurrency())});
+    // A few threads: the screen's largest picture bounds the time anyway, and more threads only
+    // queue for the address space (each fresh page faults under one lock), spending CPU to no gain.
+    size_t workers = std::min<size_t>(
+        {fresh.size(), kDecodeThreads, std::max(1u, std::thread::hardware_concurrency())});
     std::atomic<size_t> next{0};
     std::vector<std::thread> pool;
     for (size_t w = 0; w < workers; ++w)

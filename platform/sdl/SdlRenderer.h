@@ -126,6 +126,7 @@ class SdlRenderer {
     void DropIfLarge(SpriteTex& st);
     static constexpr size_t kLargeBytes = 512 << 10;
     void Preload(const engine::FrameLoop& loop);
+    static constexpr size_t kDecodeThreads = 3;
     void Preload(const engine::ViewNode& n, std::vector<SpriteTex*>& fresh);
     SDL_Surface* Pixels(SpriteTex& st);
     Shown TextureFor(const engine::SpritePtr& sprite, SpriteTex& st, engine::ImageType type, int w,

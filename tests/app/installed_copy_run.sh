@@ -65,6 +65,9 @@ deb)
     ! grep -q '^E:' "$work/lintian.txt" || fail "lintian reports errors"
     grep -q '^Recommends: .*libnotify-bin' "$(dpkg-deb -f "$deb" >"$work/control" && echo "$work/control")" ||
         fail "the package does not recommend notify-send"
+    # The game opens these itself when first needed; the linked-library scan cannot see them.
+    grep -q '^Depends: .*libcurl4.*libsdl2-mixer-2.0-0' "$work/control" ||
+        fail "the package does not depend on libcurl4 and libsdl2-mixer-2.0-0"
     root=$work/root
     rm -rf "$root" && dpkg-deb -x "$deb" "$root"
     for f in usr/games/velmora usr/lib/games/velmora/velmora_play usr/share/games/velmora/Images/bg.png \

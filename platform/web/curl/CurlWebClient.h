@@ -1,7 +1,9 @@
 // Web requests over libcurl's multi interface, moved on by Poll once a frame on the main thread:
-// no thread of ours, and a frame never blocks on the network.
+// no thread of ours, and a frame never blocks on the network. libcurl is opened by the first
+// request; when it cannot be, every request fails as one that could not connect.
 #pragma once
 
+#include <string>
 #include <unordered_set>
 
 #include "platform/web/ImageCodec.h"
@@ -9,10 +11,15 @@
 
 namespace velmora {
 
+struct CurlLibrary;
+
 class CurlWebClient : public WebClient {
   public:
-    // The codec decodes image bodies; without one every image request fails.
-    explicit CurlWebClient(const ImageCodec* codec, WebLimits limits = {});
+    // The codec decodes image bodies; without one every image request fails. library: the file
+    // name of libcurl (the loader looks it up), the system's by default.
+    explicit CurlWebClient(const ImageCodec* codec, WebLimits limits = {},
+                           std::string library = kLibrary);
+    static constexpr const char* kLibrary = "libcurl.so.4";
     ~CurlWebClient() override;
     CurlWebClient(const CurlWebClient&) = delete;
     CurlWebClient& operator=(const CurlWebClient&) = delete;
@@ -32,9 +39,13 @@ class CurlWebClient : public WebClient {
   private:
     WebRequestPtr Start(const std::string& url, bool image);
     void Finish(Transfer& t, int curlCode);
+    // libcurl and the multi handle, made by the first request; false when they cannot be.
+    bool Ready(std::string& error);
 
     const ImageCodec* codec_;
     WebLimits limits_;
+    std::string library_;
+    const CurlLibrary* curl_ = nullptr;
     void* multi_ = nullptr;  // CURLM*, kept out of this header
     std::unordered_set<Transfer*> live_;
     friend struct Transfer;

@@ -1,5 +1,6 @@
 // The game's loudest moments mixed by the real SDL_mixer into a buffer: no sample reaches full
 // scale, and a muted device is silent.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -14,7 +15,9 @@
 #include "Assets/Scripts/GameFace.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Resources.h"
+#include "platform/sdl/MixerLibrary.h"
 #include "platform/sdl/SdlAudioDevice.h"
+#include "platform/sdl/SdlPlatform.h"
 #include "platform/store/MemoryPreferenceStore.h"
 #include "tests/Assets/Scripts/GameSetup.h"
 
@@ -190,4 +193,27 @@ TEST(AudioMix, ADeviceRestsWhileSilentAndTheNextClipWakesIt) {
     mix.device->RestIfSilent(ms += SdlAudioDevice::kQuietMsBeforeRest - 1);
     EXPECT_FALSE(mix.device->Resting());
     engine::AudioDevice::SetCurrent(nullptr);
+}
+
+// SDL_mixer and its codec libraries are loaded by the first audio device, not at exec: a headless
+// start draws its frame without them. Checked in a fresh process, which no earlier test has
+// given a device.
+TEST(AudioMix, TheMixerIsOpenedByTheFirstAudioDeviceNotBefore) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto loaded = [] {
+        return dlopen(velmora::sdl::MixerLibrary::kName, RTLD_NOW | RTLD_NOLOAD) != nullptr;
+    };
+    EXPECT_EXIT(
+        {
+            {
+                velmora::sdl::SdlPlatform platform(true);
+                engine::FrameLoop loop;
+                if (!platform.Init()) std::_Exit(3);
+                platform.Render(loop);
+            }
+            if (loaded()) std::_Exit(1);
+            Mixer mix;
+            std::_Exit(!mix.device ? 3 : loaded() ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -1,3 +1,5 @@
+#include <dlfcn.h>
+
 #include <functional>
 
 #include "WebFixture.h"
@@ -163,6 +165,53 @@ TEST_F(WebClientTest, ARoutineThatDiesWithItsNodeCancelsItsRequest) {
     loop.Step(1 / 60.f);
     EXPECT_FALSE(web.Busy());
     web.Poll();  // nothing left to touch the freed routine
+}
+
+// A start that makes no request never loads libcurl (nor what it brings): checked in a fresh
+// process, since an earlier test in this one may have opened it.
+TEST_F(WebClientTest, LibcurlIsOpenedByTheFirstRequestNotBefore) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto loaded = [] { return dlopen(velmora::CurlWebClient::kLibrary, RTLD_NOW | RTLD_NOLOAD); };
+    EXPECT_EXIT(
+        {
+            if (loaded()) std::_Exit(1);
+            WebRequestPtr r = web.GetText(server.Url("/cross/"));
+            std::_Exit(loaded() ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// No libcurl to open is the network's failure for every request: it ends at once as one that
+// could not connect, says why, and a routine waiting on it resumes as after any failed request.
+TEST_F(WebClientTest, ALibcurlThatCannotBeLoadedFailsEveryRequestAsANetworkError) {
+    velmora::CurlWebClient missing{&codec, testing_web::ShortLimits(), "libvelmora-no-curl.so.4"};
+    server.Route("/cross/", LocalHttpServer::Ok("pic|link"));
+    server.Route("/a.png", LocalHttpServer::Ok(Png(4, 4), "image/png"));
+    for (bool image : {false, true}) {
+        for (int attempt = 0; attempt < 2; ++attempt) {  // the second asks the loader no more
+            SCOPED_TRACE(std::string(image ? "image" : "text") + " #" + std::to_string(attempt));
+            WebRequestPtr r = image ? missing.GetImage(server.Url("/a.png"))
+                                    : missing.GetText(server.Url("/cross/"));
+            ASSERT_TRUE(r->IsDone());
+            EXPECT_EQ(r->result, Result::ConnectionError);
+            EXPECT_NE(r->error.find("libvelmora-no-curl.so.4"), std::string::npos) << r->error;
+            EXPECT_TRUE(r->text.empty());
+            EXPECT_FALSE(missing.Busy());
+        }
+    }
+    missing.Poll();
+    missing.Wait(0);
+
+    engine::FrameLoop loop;
+    auto* asker = loop.AddRoot(engine::ViewNode::Make("n"))->AddComponent<Asker>();
+    asker->web = &missing;
+    asker->url = server.Url("/cross/");
+    loop.Step(1 / 60.f);
+    loop.Step(1 / 60.f);
+    EXPECT_GE(asker->resumedFrame, 0);
+    EXPECT_EQ(asker->got, "");
+    // The working client beside it is not touched by the other's failure.
+    EXPECT_EQ(Finish(web.GetText(server.Url("/cross/")))->text, "pic|link");
 }
 
 TEST(UrlEncode, LeavesOnlyUnreservedCharacters) {
