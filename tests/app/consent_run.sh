@@ -3,14 +3,9 @@
 # answer is kept, so a second start shows none and its banner comes at once.
 set -eu
 velmora=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-consent-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+name=consent
+. "$(dirname "$0")/lib.sh"
 data=$work/data
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy BROWSER=true
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 # What is on the overlay in a dump: the screen of the ad layer, and the banner's sprite.
 shows() {
     /usr/bin/python3 - "$1" <<'PY'

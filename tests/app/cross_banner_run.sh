@@ -6,18 +6,12 @@ set -eu
 velmora=$1
 python=$2
 server=$3
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-cross-XXXXXX")
+name=cross
+. "$(dirname "$0")/lib.sh"
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 data=$work/data
 cache=$work/cache
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME=$work XDG_CACHE_HOME=$work
-export BROWSER=true
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 "$python" "$server" --port 0 --port-file "$work/port" >"$work/server.log" 2>&1 &
 pid=$!

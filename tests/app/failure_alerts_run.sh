@@ -4,15 +4,8 @@
 # again, and the tree dumps count the alerts.
 set -eu
 velmora=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-app-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME=$work XDG_CACHE_HOME=$work
-export BROWSER=true
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+name=app
+. "$(dirname "$0")/lib.sh"
 
 # name | --sim values | the path that opens the view (or -) | the button tapped | frames to wait |
 # the alert's title | its body

@@ -4,14 +4,8 @@
 # free credits and on to a spin.
 set -eu
 velmora=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-app-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME=$work XDG_CACHE_HOME=$work
-export BROWSER=true
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+name=app
+. "$(dirname "$0")/lib.sh"
 pref() {
     "$velmora" prefs get "$1" --data-dir "$2" 2>/dev/null || true
 }

@@ -4,13 +4,8 @@
 # the next hourly time one hour after the collect, and the hourly notice is pending for then.
 set -eu
 velmora=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-free-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME=$work XDG_CACHE_HOME=$work
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+name=free
+. "$(dirname "$0")/lib.sh"
 data=$work/data
 # Frame f runs at 10:00:00 + (f - 1)/60 s, plus what `clock` lines add. The countdown of the
 # collected bonus is looked at a second later: the run's clock stands still within a frame.

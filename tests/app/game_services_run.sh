@@ -3,17 +3,9 @@
 # signs in silently and spins until a top combination unlocks its achievement.
 set -eu
 velmora=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-app-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+name=app
+. "$(dirname "$0")/lib.sh"
 data=$work/data
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME=$work XDG_CACHE_HOME=$work
-# Links must not reach a real browser.
-export BROWSER=true
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 pref() {
     "$velmora" prefs get "$1" --data-dir "$data" 2>/dev/null || true
 }

@@ -4,14 +4,8 @@
 # every step.
 set -eu
 velmora=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-info-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME=$work XDG_CACHE_HOME=$work
-export BROWSER=true
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+name=info
+. "$(dirname "$0")/lib.sh"
 # A first start in the consent region: the player answers the consent form first, so the view
 # has its "Privacy Options".
 cat >"$work/script.txt" <<SCRIPT

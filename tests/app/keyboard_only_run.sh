@@ -5,13 +5,8 @@
 set -eu
 velmora=$1
 python=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-keys-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME=$work XDG_CACHE_HOME=$work
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+name=keys
+. "$(dirname "$0")/lib.sh"
 
 # One step per line: the key, the pad button that does the same, and the dump to take after it.
 # The first key only shows the ring; later ones act.

@@ -4,14 +4,9 @@
 # the option outranks both.
 set -eu
 velmora=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-language-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME=$work XDG_CACHE_HOME=$work
+name=language
+. "$(dirname "$0")/lib.sh"
 unset LC_ALL LC_MESSAGES LANGUAGE
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 start() {  # data-dir dump [options...]: a first start with the permission prompt in front
     data=$1 dump=$2
     shift 2

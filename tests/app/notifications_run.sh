@@ -6,15 +6,10 @@
 set -eu
 velmora=$1
 python=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-notify-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+name=notify
+. "$(dirname "$0")/lib.sh"
 data=$work/data
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME=$work XDG_CACHE_HOME=$work
 export TZ=Europe/Berlin
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 "$velmora" --headless --frames 120 --utc 2026-12-31T10:00:00Z --seed 5 --data-dir "$data" \
     --cache-dir "$work/cache" --sim notifications.permission=grant || fail "the game did not run"

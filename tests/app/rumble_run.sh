@@ -3,13 +3,8 @@
 # reports one rumble; seed 8 stops on a win of 2 and it reports none.
 set -eu
 velmora=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-rumble-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME=$work XDG_CACHE_HOME=$work
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+name=rumble
+. "$(dirname "$0")/lib.sh"
 echo "20 pad a" >"$work/script.txt"
 for case in "4 15 1" "8 2 0"; do
     set -- $case
