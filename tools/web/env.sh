@@ -2,7 +2,7 @@
 # repository's root with JOBS set.
 source tools/web/libs.sh
 
-WEB_PACKAGES=(emscripten chromium dpkg-dev autoconf automake libtool tcl xz-utils python3)
+WEB_PACKAGES=(emscripten chromium dpkg-dev autoconf automake libtool tcl xz-utils python3 zopfli)
 # Debian's emscripten runs its JavaScript tools on Debian's node modules, and configure checks
 # fail on node's own fetch.
 export NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
@@ -94,6 +94,7 @@ web_test() {
         (cd "$node" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --silent "$WEB_PUPPETEER")
         echo "$WEB_PUPPETEER" >"$node/installed"
     fi
+    node --test tests/tools/web/pngpack_test.js
     NODE_PATH="$node/node_modules" NODE_OPTIONS="" node tests/platform/browser/browser_test.js \
         --dist build-web/dist --native "$native/app/velmora" --out build-web/browser-test
 }
@@ -101,6 +102,6 @@ web_test() {
 web_build_game() {
     emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=OFF \
         -DVELMORA_BUILD_BENCH=OFF -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
-        >/dev/null
+        -DVELMORA_WEB_PNG_CACHE="$WEB_CACHE/png" >/dev/null
     cmake --build build-web -j"$JOBS"
 }
