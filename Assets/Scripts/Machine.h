@@ -33,6 +33,14 @@ inline constexpr Strips STRIPS = {{
     {1, 0, 4, 0, 2, 0, 6, 0, 3, 0, 5, 0, 3, 0, 4, 0, 2, 0, 5, 0, 6, 0, 3, 0, 5, 0, 4, 0, 2, 0},
 }};
 
+constexpr bool AllSymbols(const Strips& strips) {
+    for (const Strip& strip : strips)
+        for (int32_t s : strip)
+            if (s < 0 || s >= symbol::COUNT) return false;
+    return true;
+}
+static_assert(AllSymbols(STRIPS));
+
 // The values are the ones the game reports as `win_type` (celebrations, achievements).
 enum class WinType : int32_t {
     None = 0,
@@ -132,8 +140,8 @@ namespace detail {
 // Every payline of real symbols, evaluated once from the table when the program is built.
 struct LinePay {
     int16_t perCredit;  // 0 for the fixed three-diamond amounts
-    WinType type;
-    uint8_t reels;  // bit i: reel i takes part
+    uint8_t type;       // a WinType: four bytes an entry, so a line's entry is a shift away
+    uint8_t reels;      // bit i: reel i takes part
 };
 constexpr std::array<LinePay, symbol::COUNT * symbol::COUNT * symbol::COUNT> MakeLinePays() {
     std::array<LinePay, symbol::COUNT * symbol::COUNT * symbol::COUNT> out{};
@@ -150,27 +158,36 @@ constexpr std::array<LinePay, symbol::COUNT * symbol::COUNT * symbol::COUNT> Mak
                 if (items[i] == symbol::CHERRY || items[i] == symbol::TRIPLE_DIAMOND)
                     reels |= uint8_t(1 << i);
         }
-        out[k] = {int16_t(row.pays), row.type, reels};
+        out[k] = {int16_t(row.pays), uint8_t(row.type), reels};
     }
     return out;
 }
 inline constexpr auto LINE_PAYS = MakeLinePays();
+static_assert(LINE_PAYS[0].perCredit == 0 && LINE_PAYS[0].type == uint8_t(WinType::None) &&
+              LINE_PAYS[0].reels == 0);  // what a line that is no symbols reads
+
+// The paytable on a payline known to be symbols.
+constexpr Payout EvaluateSymbols(const Line& items, int32_t bet) {
+    const LinePay& p = LINE_PAYS[(items[0] * 7 + items[1]) * 7 + items[2]];
+    Payout out;  // no branch on the outcome: a simulation cannot predict it
+    out.type = WinType(p.type);
+    out.win = out.type == WinType::TripleDiamonds ? JACKPOT[bet <= 1   ? 0
+                                                            : bet == 2 ? 1
+                                                                       : 2]
+                                                  : p.perCredit * bet;
+    for (int i = 0; i < REEL_COUNT; ++i)
+        out.reel_win[i] = (p.reels >> i) & 1;
+    return out;
+}
 }  // namespace detail
 
 // The paytable applied to the payline at the bet (1..3; a larger bet pays the bet-3 jackpot).
 constexpr Payout Evaluate(const Line& items, int32_t bet) {
+    // Not a symbol pays nothing: such a line reads as three blanks, with no branch.
+    bool symbols = true;
     for (int32_t s : items)
-        if (s < 0 || s >= symbol::COUNT) return {};  // not a symbol: pays nothing
-    const detail::LinePay& p = detail::LINE_PAYS[(items[0] * 7 + items[1]) * 7 + items[2]];
-    Payout out;  // no branch on the outcome: a simulation cannot predict it
-    out.type = p.type;
-    out.win = p.type == WinType::TripleDiamonds ? JACKPOT[bet <= 1   ? 0
-                                                          : bet == 2 ? 1
-                                                                     : 2]
-                                                : p.perCredit * bet;
-    for (int i = 0; i < REEL_COUNT; ++i)
-        out.reel_win[i] = (p.reels >> i) & 1;
-    return out;
+        symbols &= uint32_t(s) < uint32_t(symbol::COUNT);
+    return detail::EvaluateSymbols(symbols ? items : Line{}, bet);
 }
 
 // The chance (a percentage) that a reel draws from its whole strip.
@@ -193,9 +210,9 @@ template <class Rng>
     }
     bool streak = credit < 10 * int64_t(bet);
     if (!streak) {
-        int r = rng.Range(0, 999);
-        streak = (credit < 1000 && r < 5) || (credit >= 1000 && credit < 5000 && r < 4) ||
-                 (credit >= 5000 && r < 3);
+        // Per mille: 5 below 1000 credits, 4 below 5000, 3 from there on.
+        int odds = credit < 1000 ? 5 : credit < 5000 ? 4 : 3;
+        streak = rng.Range(0, 999) < odds;
     }
     if (!streak) return CHANCE;
     lucky_timer = rng.Range(7, 11) - 1;  // this spin is the streak's first
@@ -207,6 +224,7 @@ template <class Rng>
 template <class Rng>
 [[gnu::always_inline]] inline Line DrawStops(int chance, Rng& rng) {
     Line stops;
+#pragma GCC unroll 3  // the stops stay in registers
     for (int i = 0; i < REEL_COUNT; ++i) {
         // Bounds picked without a branch: whether a reel draws its whole strip is a coin toss.
         bool whole = rng.Range(0, 99) < chance;
@@ -233,7 +251,9 @@ template <class Rng>
     s.reel_index = DrawStops(s.chance, rng);
     for (int i = 0; i < REEL_COUNT; ++i)
         s.reel_item[i] = strips[i][s.reel_index[i]];
-    s.payout = Evaluate(s.reel_item, bet);
+    // The machine's own strips are known to be symbols (a simulation's spin skips the check).
+    s.payout =
+        &strips == &STRIPS ? detail::EvaluateSymbols(s.reel_item, bet) : Evaluate(s.reel_item, bet);
     return s;
 }
 

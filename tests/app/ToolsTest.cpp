@@ -49,6 +49,38 @@ TEST(Simulate, SameSeedSameSession) {
     EXPECT_EQ(a.finalCredit, b.finalCredit);
 }
 
+TEST(Simulate, ASeedReplaysTheSessionsItHasAlwaysPlayed) {
+    // Totals recorded from earlier builds: a faster loop must not change a single outcome.
+    struct Case {
+        SimRequest q;
+        long long spins, won, hits, lucky, finalCredit;
+    } cases[] = {
+        {{.spins = 200000, .credit = 1'000'000, .bet = 1, .seed = 1},
+         200000,
+         219598,
+         47510,
+         5468,
+         1019598},
+        {{.spins = 100000, .credit = 300, .bet = 2, .seed = 7}, 744, 1188, 145, 55, 0},
+        {{.spins = 90001, .credit = 4990, .bet = 3, .seed = 42, .threads = 3},
+         90001,
+         304500,
+         21657,
+         2479,
+         49467},
+        {{.spins = 50000, .credit = 25, .bet = 3, .seed = 3}, 720, 2136, 189, 83, 1},
+    };
+    for (const Case& c : cases) {
+        SimResult r = Simulate(c.q);
+        SCOPED_TRACE(testing::Message() << "seed " << c.q.seed);
+        EXPECT_EQ(r.spins, c.spins);
+        EXPECT_EQ(r.totalWon, c.won);
+        EXPECT_EQ(r.hits, c.hits);
+        EXPECT_EQ(r.lucky, c.lucky);
+        EXPECT_EQ(r.finalCredit, c.finalCredit);
+    }
+}
+
 TEST(Simulate, ASeedAndAThreadCountAlwaysGiveTheSameTotals) {
     // Each machine draws from its own stream of the seed, so the split over threads is fixed.
     for (int threads : {1, 3, 8}) {

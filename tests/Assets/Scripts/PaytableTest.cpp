@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "Assets/Scripts/GameFace.h"
+#include "Assets/Scripts/Machine.h"
 #include "GameSetup.h"
 
 using velmora::GameFace;
@@ -79,4 +82,16 @@ TEST(Paytable, HelperFormsReturnPerCreditPays) {
     velmora::SetMachine(game, {.reel_win = velmora::GameFace::Reels{1, 1, 1}});
     EXPECT_EQ(game.GetWin(S7, CH, {0, 2}), 6);
     EXPECT_EQ(game.ReelWin(), (std::array<int32_t, 3>{0, 1, 1}));  // the seven's reel is cleared
+}
+
+TEST(Paytable, ALineWithAValueThatIsNoSymbolPaysNothing) {
+    // Each would be a paying line, or read past the table, if the odd value were taken as is.
+    const std::array<int32_t, 3> lines[] = {
+        {7, D, D},  {D, -1, D}, {S7, S7, 7}, {CH, CH, 7},     {CH, 7, CH},
+        {6, 6, 99}, {-7, 0, 0}, {D, D, -49}, {INT_MIN, D, D}, {D, INT_MAX, CH},
+    };
+    for (const auto& line : lines)
+        for (int bet = 1; bet <= 3; ++bet)
+            EXPECT_EQ(velmora::machine::Evaluate(line, bet), velmora::machine::Payout{})
+                << line[0] << " " << line[1] << " " << line[2] << " bet " << bet;
 }
