@@ -22,6 +22,10 @@ namespace velmora::sdl {
 namespace {
 
 constexpr size_t kHuge = size_t(2) << 20;
+// Pixel buffers from this size on are mapped on their own too, so that freeing one gives its
+// memory back at once: from malloc's arenas (one per decoding thread) it would stay, unused by
+// the textures the main thread makes next.
+constexpr size_t kOwn = size_t(128) << 10;
 
 struct Block {
     void* at;
@@ -47,6 +51,14 @@ void* MapLarge(size_t size) {
     // The tail past the last whole huge page keeps small pages: a huge one there would count
     // up to 2 MB of memory never used.
     size_t bytes = (size + 4095) / 4096 * 4096;
+    if (size < kHuge) {
+        void* at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (at == MAP_FAILED) return nullptr;
+        Registry& r = Blocks();
+        std::lock_guard<std::mutex> hold(r.lock);
+        r.blocks.push_back({at, bytes});
+        return at;
+    }
     // Mapped one huge page longer, so the block can start on a 2 MB boundary.
     void* raw =
         mmap(nullptr, bytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -85,13 +97,13 @@ size_t Size(void* p) {
 }
 
 void* Malloc(size_t size) {
-    if (size >= kHuge)
+    if (size >= kOwn)
         if (void* p = MapLarge(size)) return p;
     return Blocks().malloc(size);
 }
 
 void* Calloc(size_t n, size_t size) {
-    if (size && n >= kHuge / size && n <= SIZE_MAX / size)
+    if (size && n >= kOwn / size && n <= SIZE_MAX / size)
         if (void* p = MapLarge(n * size)) return p;  // fresh mappings are zeroed
     return Blocks().calloc(n, size);
 }

@@ -56,19 +56,36 @@ bool AllOpaque(SDL_Surface* s) {
     return true;
 }
 
-// The colour a copy with this colour modulation would give, once, into the pixels.
+// The colour a copy with this colour modulation would give.
+Uint32 Baked(Uint32 p, Uint32 rgb) {
+    Uint32 r = (p >> 16 & 255) * (rgb >> 16 & 255) / 255,
+           g = (p >> 8 & 255) * (rgb >> 8 & 255) / 255, b = (p & 255) * (rgb & 255) / 255;
+    return (p & 0xff000000u) | r << 16 | g << 8 | b;
+}
+
+// The same, once, into the pixels.
 void BakeColour(SDL_Surface* s, Uint32 rgb) {
-    Uint32 mr = rgb >> 16 & 255, mg = rgb >> 8 & 255, mb = rgb & 255;
     for (int y = 0; y < s->h; ++y) {
         auto* row =
             reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + size_t(y) * s->pitch);
-        for (int x = 0; x < s->w; ++x) {
-            Uint32 p = row[x];
-            Uint32 r = (p >> 16 & 255) * mr / 255, g = (p >> 8 & 255) * mg / 255,
-                   b = (p & 255) * mb / 255;
-            row[x] = (p & 0xff000000u) | r << 16 | g << 8 | b;
-        }
+        for (int x = 0; x < s->w; ++x)
+            row[x] = Baked(row[x], rgb);
     }
+}
+
+// The one opaque colour of the rectangle's pixels; 0 when they are more, or not opaque.
+Uint32 FlatColour(const SDL_Surface* s, const SDL_Rect& r) {
+    if (r.w <= 0 || r.h <= 0) return 0;
+    auto at = [&](int x, int y) {
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                               size_t(y) * s->pitch)[x];
+    };
+    Uint32 c = at(r.x, r.y);
+    if (c < 0xff000000u) return 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x)
+            if (at(x, y) != c) return 0;
+    return c;
 }
 
 // What is left of a once c is cut out: up to four strips.
@@ -90,6 +107,12 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
 
 }  // namespace
 
+void SdlRenderer::Destroy(const Derived& d) {
+    if (d.texture) SDL_DestroyTexture(d.texture);
+    for (const Piece& p : d.pieces)
+        SDL_DestroyTexture(p.texture);
+}
+
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target)
     : r_(renderer), target_(target), ownTarget_(target) {
     SDL_RendererInfo info{};
@@ -110,7 +133,7 @@ SdlRenderer::~SdlRenderer() {
         if (s.surface) SDL_FreeSurface(s.surface);
     }
     for (auto& [k, d] : shaped_)
-        if (d.texture) SDL_DestroyTexture(d.texture);
+        Destroy(d);
     for (auto& [k, t] : texts_)
         if (t.texture) SDL_DestroyTexture(t.texture);
 }
@@ -129,17 +152,21 @@ void SdlRenderer::Draw(const engine::FrameLoop& loop, const Letterbox& box, doub
     SDL_Rect area{int(std::lround(box.x)), int(std::lround(box.y)), box.Width(screen),
                   box.Height(screen)};
 
-    Preload(loop);
+    ++frame_;
     // A window's surface is made anew when the window's size changes; SDL's software renderer
     // draws into the same one.
     target_ = ownTarget_;
     if (!target_ && software_)
         if (SDL_Window* w = SDL_RenderGetWindow(r_)) target_ = SDL_GetWindowSurface(w);
     if (!OursToDraw(target_)) target_ = nullptr;
+    // The cover first: a screen-sized picture is decoded, made at its drawn size and its decoded
+    // pixels let go before the rest are decoded, so the two never add up with all the others.
     cover_ = nullptr;
+    clip_ = area;
     for (auto& root : loop.Roots())
         FindCover(*root, Transform{}, area);
     if (loop.Overlay()) FindCover(*loop.Overlay(), Transform{}, area);
+    Preload(loop);
     // The clear, too, is only needed where the cover leaves the target open.
     SDL_RenderSetClipRect(r_, nullptr);
     SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
@@ -208,18 +235,20 @@ void SdlRenderer::FindCover(const engine::ViewNode& n, const Transform& parent, 
         if (!iv || iv->type == engine::ImageType::Filled || !AxisAligned(t)) continue;
         engine::Color col = Mul(iv->color, iv->tint);
         if (Byte(col.a) < 255 || n.size.x <= 0 || n.size.y <= 0) continue;
+        SDL_Rect r = Intersect(clip, Placed(n, t));
+        // Worth it only for what hides much of the screen (nothing smaller is decoded here).
+        if (r.w * r.h * 4 < clip_.w * clip_.h) continue;
         if (const engine::SpritePtr& sprite =
                 iv->overrideSprite ? iv->overrideSprite : iv->sprite) {
             // Plain white only: that is the texture the draw will use, so its opacity holds.
             if (Byte(col.r) < 255 || Byte(col.g) < 255 || Byte(col.b) < 255) continue;
             SpriteTex* st = SpriteFor(sprite);
             int w = int(std::lround(n.size.x * k_)), h = int(std::lround(n.size.y * k_));
-            if (!st || !st->opaque || !TextureFor(sprite, *st, iv->type, w, h, 0xffffff).opaque)
+            if (!st || !st->opaque ||
+                !TextureFor(sprite, *st, iv->type, w, h, 0xffffff, true).opaque)
                 continue;
         }
-        SDL_Rect r = Intersect(clip, Placed(n, t));
-        // Worth it only for what hides much of the screen.
-        if (r.w * r.h * 4 >= clip_.w * clip_.h) cover_ = c.get(), coverRect_ = r;
+        cover_ = c.get(), coverRect_ = r;
     }
     SDL_Rect inner = clip;
     if (n.ChildCount() && n.GetComponent<engine::RectClip>()) inner = Intersect(clip, Bounds(n, t));
@@ -462,6 +491,8 @@ void SdlRenderer::Preload(const engine::ViewNode& n, std::vector<SpriteTex*>& fr
         if (Mul(iv->color, iv->tint).a <= 0 || n.size.x <= 0 || n.size.y <= 0 || empty) continue;
         SpriteTex& st = sprites_[sprite->get()];
         if (!st.hold) st.hold = *sprite, st.used = now_, fresh.push_back(&st);
+        if (st.counted != frame_) st.counted = frame_, st.pending = 0;
+        ++st.pending;
     }
     for (size_t i = 0; i < n.ChildCount(); ++i)
         Preload(*n.Child(i), fresh);
@@ -516,7 +547,8 @@ SDL_Surface* SdlRenderer::Pixels(SpriteTex& st) {
 }
 
 SdlRenderer::Shown SdlRenderer::TextureFor(const engine::SpritePtr& sprite, SpriteTex& st,
-                                           engine::ImageType type, int w, int h, Uint32 rgb) {
+                                           engine::ImageType type, int w, int h, Uint32 rgb,
+                                           bool inPieces) {
     const float* b = sprite->border;
     bool sliced =
         type == engine::ImageType::Sliced && (b[0] > 0 || b[1] > 0 || b[2] > 0 || b[3] > 0);
@@ -535,7 +567,15 @@ SdlRenderer::Shown SdlRenderer::TextureFor(const engine::SpritePtr& sprite, Spri
         }
         return {st.texture, st.opaque, tw, th};
     }
+    inPieces = inPieces && sliced && st.flatCentre != 0;
     int kind = sliced ? int(engine::ImageType::Sliced) : int(engine::ImageType::Simple);
+    // Pieces, or the whole image where the centre is not one colour.
+    DerivedKey pieceKey{sprite.get(), kind + kPiecesKind, w, h, rgb};
+    if (auto it = inPieces ? shaped_.find(pieceKey) : shaped_.end(); it != shaped_.end()) {
+        it->second.used = now_;
+        if (!it->second.pieces.empty()) return {nullptr, it->second.opaque, tw, th, &it->second};
+        inPieces = false;  // this size was found not worth it
+    }
     DerivedKey key{sprite.get(), kind, w, h, rgb};
     if (auto it = shaped_.find(key); it != shaped_.end()) {
         it->second.used = now_;
@@ -543,6 +583,37 @@ SdlRenderer::Shown SdlRenderer::TextureFor(const engine::SpritePtr& sprite, Spri
     }
     SDL_Surface* src = Pixels(st);
     if (!src) return {};
+    // The slices' edges in the source (xs, ys) and in the image (xd, yd).
+    int xs[4] = {0, src->w, src->w, src->w}, ys[4] = {0, src->h, src->h, src->h};
+    int xd[4] = {0, w, w, w}, yd[4] = {0, h, h, h};
+    if (sliced) {
+        float ppu = sprite->pixelsPerUnit;
+        int sl = std::min(src->w, int(std::lround(b[0] * ppu)));
+        int sb = std::min(src->h, int(std::lround(b[1] * ppu)));
+        int sr = std::min(src->w - sl, int(std::lround(b[2] * ppu)));
+        int stp = std::min(src->h - sb, int(std::lround(b[3] * ppu)));
+        float dl = b[0] * k_, dr = b[2] * k_, db = b[1] * k_, dt = b[3] * k_;
+        // Corners shrink together when the rect is smaller than its borders.
+        if (dl + dr > w) dl *= w / (dl + dr), dr = w - dl;
+        if (db + dt > h) db *= h / (db + dt), dt = h - db;
+        int xsl[4] = {0, sl, src->w - sr, src->w}, ysl[4] = {0, stp, src->h - sb, src->h};
+        int xdl[4] = {0, int(std::lround(dl)), w - int(std::lround(dr)), w};
+        int ydl[4] = {0, int(std::lround(dt)), h - int(std::lround(db)), h};
+        std::copy_n(xsl, 4, xs), std::copy_n(ysl, 4, ys), std::copy_n(xdl, 4, xd),
+            std::copy_n(ydl, 4, yd);
+    }
+    if (inPieces) {
+        Derived d;
+        d.hold = sprite, d.used = now_;
+        if (MakePieces(st, src, xs, ys, xd, yd, rgb, d)) {
+            Derived& kept = shaped_[pieceKey] = std::move(d);
+            DropIfLarge(st);
+            return {nullptr, kept.opaque, tw, th, &kept};
+        }
+        // Not one colour, or too small to be worth it: this size is drawn whole from now on.
+        Derived& whole = shaped_[pieceKey];
+        whole.hold = sprite, whole.used = now_;
+    }
     // Made straight into the texture's own pixels: no second full-size copy while it is built.
     SDL_Texture* tex = SDL_CreateTexture(r_, kFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
     void* pixels = nullptr;
@@ -559,18 +630,6 @@ SdlRenderer::Shown SdlRenderer::TextureFor(const engine::SpritePtr& sprite, Spri
     }
     if (sliced) {
         SDL_FillRect(dst, nullptr, 0);  // a part with no source pixels stays clear
-        float ppu = sprite->pixelsPerUnit;
-        int sl = std::min(src->w, int(std::lround(b[0] * ppu)));
-        int sb = std::min(src->h, int(std::lround(b[1] * ppu)));
-        int sr = std::min(src->w - sl, int(std::lround(b[2] * ppu)));
-        int stp = std::min(src->h - sb, int(std::lround(b[3] * ppu)));
-        float dl = b[0] * k_, dr = b[2] * k_, db = b[1] * k_, dt = b[3] * k_;
-        // Corners shrink together when the rect is smaller than its borders.
-        if (dl + dr > w) dl *= w / (dl + dr), dr = w - dl;
-        if (db + dt > h) db *= h / (db + dt), dt = h - db;
-        int xs[4] = {0, sl, src->w - sr, src->w}, ys[4] = {0, stp, src->h - sb, src->h};
-        int xd[4] = {0, int(std::lround(dl)), w - int(std::lround(dr)), w};
-        int yd[4] = {0, int(std::lround(dt)), h - int(std::lround(db)), h};
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i)
                 Stretch(src, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, dst,
@@ -585,9 +644,96 @@ SdlRenderer::Shown SdlRenderer::TextureFor(const engine::SpritePtr& sprite, Spri
     ++made_;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    shaped_[key] = {sprite, tex, opaque, now_};
+    Derived& made = shaped_[key];
+    made.hold = sprite, made.texture = tex, made.opaque = opaque, made.used = now_;
     DropIfLarge(st);
     return {tex, opaque, tw, th};
+}
+
+bool SdlRenderer::MakePieces(SpriteTex& st, SDL_Surface* src, const int xs[4], const int ys[4],
+                             const int xd[4], const int yd[4], Uint32 rgb, Derived& d) {
+    if (st.flatCentre == 1)
+        st.flatCentre = FlatColour(src, {xs[1], ys[1], xs[2] - xs[1], ys[2] - ys[1]});
+    const int w = xd[3], h = yd[3];
+    SDL_Rect centre{xd[1], yd[1], xd[2] - xd[1], yd[2] - yd[1]};
+    // Only a centre that is much of the image is worth the extra draws.
+    if (!st.flatCentre || centre.w <= 0 || centre.h <= 0 ||
+        size_t(centre.w) * centre.h * 4 < size_t(w) * h)
+        return false;
+    // Each band is made by the same stretches as the whole image, so its pixels are the same.
+    struct Band {
+        SDL_Rect at;
+        int i0, i1, j;  // the slices it holds: columns i0..i1-1 of row j
+    } bands[] = {{{0, 0, w, yd[1]}, 0, 3, 0},
+                 {{0, yd[2], w, h - yd[2]}, 0, 3, 2},
+                 {{0, yd[1], xd[1], centre.h}, 0, 1, 1},
+                 {{xd[2], yd[1], w - xd[2], centre.h}, 2, 3, 1}};
+    bool opaque = st.opaque;
+    for (const Band& band : bands) {
+        if (band.at.w <= 0 || band.at.h <= 0) continue;
+        SDL_Texture* tex =
+            SDL_CreateTexture(r_, kFormat, SDL_TEXTUREACCESS_STREAMING, band.at.w, band.at.h);
+        void* pixels = nullptr;
+        int pitch = 0;
+        SDL_Surface* dst = nullptr;
+        if (tex && SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0)
+            dst = SDL_CreateRGBSurfaceWithFormatFrom(pixels, band.at.w, band.at.h, 32, pitch,
+                                                     kFormat);
+        if (!dst) {
+            if (tex) SDL_DestroyTexture(tex);
+            Destroy(d);
+            d.pieces.clear();
+            return false;
+        }
+        SDL_FillRect(dst, nullptr, 0);
+        for (int i = band.i0; i < band.i1; ++i)
+            Stretch(src, {xs[i], ys[band.j], xs[i + 1] - xs[i], ys[band.j + 1] - ys[band.j]}, dst,
+                    {xd[i] - band.at.x, yd[band.j] - band.at.y, xd[i + 1] - xd[i],
+                     yd[band.j + 1] - yd[band.j]});
+        if (rgb != 0xffffff) BakeColour(dst, rgb);
+        opaque = opaque && AllOpaque(dst);
+        SDL_FreeSurface(dst);
+        SDL_UnlockTexture(tex);
+        ++made_;
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+        d.pieces.push_back({tex, band.at});
+    }
+    d.opaque = opaque;
+    d.centre = centre;
+    d.centreColour = rgb != 0xffffff ? Baked(st.flatCentre, rgb) : st.flatCentre;
+    return true;
+}
+
+void SdlRenderer::DrawPieces(const Derived& d, int w, int h, const Transform& t) {
+    // Placed where Blit would place the whole image.
+    SDL_FPoint c = ToOutput(t.Apply({0, 0}));
+    int x = int(std::lround(c.x - w * 0.5f)), y = int(std::lround(c.y - h * 0.5f));
+    for (const Piece& p : d.pieces) {
+        SDL_Rect to{x + p.at.x, y + p.at.y, p.at.w, p.at.h};
+        SDL_SetTextureColorMod(p.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(p.texture, 255);
+        SDL_SetTextureBlendMode(p.texture, d.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        if (!(target_ && CopyToTarget(p.texture, nullptr, to)))
+            Emit([&] { SDL_RenderCopy(r_, p.texture, nullptr, &to); });
+    }
+    // The centre, as the copy of its opaque pixels would write it.
+    SDL_Rect centre{x + d.centre.x, y + d.centre.y, d.centre.w, d.centre.h};
+    Uint32 colour = d.centreColour;
+    if (target_) {
+        SDL_RenderFlush(r_);  // what was queued lies beneath
+        EachOpenPart(centre, [&](const SDL_Rect& part) {
+            for (int row = 0; row < part.h; ++row)
+                std::fill_n(reinterpret_cast<Uint32*>(static_cast<Uint8*>(target_->pixels) +
+                                                      size_t(part.y + row) * target_->pitch) +
+                                part.x,
+                            part.w, colour);
+        });
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, colour >> 16 & 255, colour >> 8 & 255, colour & 255, 255);
+    Emit([&] { SDL_RenderFillRect(r_, &centre); });
 }
 
 bool SdlRenderer::Steady(const engine::ImageView& iv, Uint32 rgb) {
@@ -616,7 +762,14 @@ void SdlRenderer::DrawImage(const engine::ImageView& iv, const engine::ViewNode&
     Uint32 rgb = Uint32(Byte(c.r)) << 16 | Uint32(Byte(c.g)) << 8 | Byte(c.b);
     // A colour that holds is baked into a texture of its own, so the copy needs no modulation.
     bool bake = rgb != 0xffffff && Steady(iv, rgb);
-    Shown shown = TextureFor(sprite, *st, iv.type, w, h, bake ? rgb : 0xffffff);
+    // Drawn 1:1, opaque and with no modulation left, a nine-slice may be drawn in pieces.
+    bool inPieces = iv.type == engine::ImageType::Sliced && AxisAligned(t) && Byte(c.a) == 255 &&
+                    (bake || rgb == 0xffffff);
+    Shown shown = TextureFor(sprite, *st, iv.type, w, h, bake ? rgb : 0xffffff, inPieces);
+    // Its last draw in this frame has its texture: the decoded pixels are not kept beside it.
+    if (st->counted == frame_ && --st->pending <= 0 && st->surface)
+        SDL_FreeSurface(st->surface), st->surface = nullptr;
+    if (shown.parts) return DrawPieces(*shown.parts, w, h, t);
     SDL_Texture* tex = shown.texture;
     if (!tex) return;
     if (bake)
@@ -703,7 +856,7 @@ void SdlRenderer::Sweep() {
     auto stale = [&](double used) { return now_ - used > kKeepSeconds || used > now_; };
     std::erase_if(shaped_, [&](auto& e) {
         if (!stale(e.second.used)) return false;
-        if (e.second.texture) SDL_DestroyTexture(e.second.texture);
+        Destroy(e.second);
         return true;
     });
     std::erase_if(texts_, [&](auto& e) {

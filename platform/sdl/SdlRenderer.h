@@ -55,6 +55,12 @@ class SdlRenderer {
         bool opaque = false, failed = false;
         bool knownOpaque = false;  // the file has no alpha: nothing to scan
         double used = 0;
+        // The centre of its nine-slice, when that is one opaque colour (A8R8G8B8); 0 for not,
+        // 1 for not yet looked at.
+        Uint32 flatCentre = 1;
+        // Draws of it still to come in the frame `counted`: the decoded pixels go after the last.
+        int pending = 0;
+        size_t counted = 0;
     };
     struct DerivedKey {
         const engine::Sprite* sprite;
@@ -70,11 +76,20 @@ class SdlRenderer {
             return std::hash<const void*>()(k.sprite) ^ size_t(mix ^ mix >> 32);
         }
     };
+    // A nine-slice whose centre is one opaque colour is kept without its centre: the bands
+    // around it, each a texture, placed in the w x h image; the centre is filled when drawn.
+    struct Piece {
+        SDL_Texture* texture = nullptr;
+        SDL_Rect at{0, 0, 0, 0};
+    };
     struct Derived {
         engine::SpritePtr hold;
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  // the whole image, or null for pieces
         bool opaque = false;
         double used = 0;
+        std::vector<Piece> pieces;
+        SDL_Rect centre{0, 0, 0, 0};
+        Uint32 centreColour = 0;
     };
     struct TextTex {
         SDL_Texture* texture = nullptr;
@@ -84,7 +99,8 @@ class SdlRenderer {
     struct Shown {
         SDL_Texture* texture = nullptr;
         bool opaque = false;
-        int tileW = 0, tileH = 0;  // a tiled image: the texture is one tile
+        int tileW = 0, tileH = 0;        // a tiled image: the texture is one tile
+        const Derived* parts = nullptr;  // a nine-slice kept in pieces (texture is null)
     };
     using Transform = engine::FrameLoop::Transform;
 
@@ -129,8 +145,16 @@ class SdlRenderer {
     static constexpr size_t kDecodeThreads = 3;
     void Preload(const engine::ViewNode& n, std::vector<SpriteTex*>& fresh);
     SDL_Surface* Pixels(SpriteTex& st);
+    // inPieces: the caller draws it 1:1, opaque and unmodulated, so a nine-slice may come in
+    // pieces.
     Shown TextureFor(const engine::SpritePtr& sprite, SpriteTex& st, engine::ImageType type, int w,
-                     int h, Uint32 rgb);
+                     int h, Uint32 rgb, bool inPieces = false);
+    // Makes the nine-slice pieces of d, or returns false (its centre is not one colour, or small).
+    bool MakePieces(SpriteTex& st, SDL_Surface* src, const int xs[4], const int ys[4],
+                    const int xd[4], const int yd[4], Uint32 rgb, Derived& d);
+    void DrawPieces(const Derived& d, int w, int h, const Transform& t);
+    void Destroy(const Derived& d);
+    static constexpr int kPiecesKind = 16;  // DerivedKey::kind of pieces: past every ImageType
     SDL_Texture* MakeTexture(SDL_Surface* s);
     // Whether to bake a colour into the pixels: only one that stays, not one being animated.
     bool Steady(const engine::ImageView& iv, Uint32 rgb);
@@ -144,7 +168,7 @@ class SdlRenderer {
     Letterbox box_;
     float originX_ = 0, originY_ = 0, k_ = 1;  // output pixels of layout (0,0); pixels a unit
     double now_ = 0, lastSweep_ = 0;
-    size_t made_ = 0;
+    size_t made_ = 0, frame_ = 0;
     std::unordered_map<const engine::Sprite*, SpriteTex> sprites_;
     std::unordered_map<DerivedKey, Derived, DerivedHash> shaped_;
     std::unordered_map<std::string, TextTex> texts_;

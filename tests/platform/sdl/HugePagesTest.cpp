@@ -47,6 +47,23 @@ TEST(HugePages, LargeAndSmallBlocksKeepTheirBytesThroughReallocAndFree) {
     SDL_free(small);
     SDL_free(nullptr);
 
+    // A block mapped on its own below the huge page size (a small texture's pixels).
+    constexpr size_t kMedium = size_t(300) << 10;
+    void* medium = SDL_malloc(kMedium);
+    ASSERT_NE(medium, nullptr);
+    std::memset(medium, 5, kMedium);
+    void* mediumLarger = SDL_realloc(medium, kLarge);
+    ASSERT_NE(mediumLarger, nullptr);
+    EXPECT_TRUE(Filled(mediumLarger, kMedium, 5));
+    void* mediumAgain = SDL_realloc(mediumLarger, kMedium / 2);
+    ASSERT_NE(mediumAgain, nullptr);
+    EXPECT_TRUE(Filled(mediumAgain, kMedium / 2, 5));
+    SDL_free(mediumAgain);
+    auto* mediumZeroed = static_cast<unsigned char*>(SDL_calloc(kMedium / 4, 4));
+    ASSERT_NE(mediumZeroed, nullptr);
+    EXPECT_TRUE(Filled(mediumZeroed, kMedium, 0));
+    SDL_free(mediumZeroed);
+
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1500, 1500, 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(s, nullptr);
     SDL_FillRect(s, nullptr, 0xff102030);
