@@ -178,6 +178,7 @@ void CrossPromotionBanner::ShowBanner(const Texture& texture, const std::string&
     frame->size = {w * picture->localScale.x + 2 * engine::dialog::kButtonInset,
                    h * picture->localScale.y + 2 * engine::dialog::kButtonInset};
     engine::dialog::FitFrame(*frame, picture);
+    engine::dialog::FitRoom(*frame, g.PopupRoom(), g.PopupCentre(), picture);
 
     game_.Platform().prefs->SetString(BannerKey(), FormatUtc(engine::UtcClock::Current().Now()));
 }

@@ -241,7 +241,7 @@ void FreeCreditsView::ShowFreeCredits() {
             ->LoadAd();
     reward->GetComponent<ButtonView>()->AddListener([this, record] { OnRewardButton(*record); });
     engine::dialog::FitFrame(*popup);
-    engine::dialog::FitRoom(*popup, {g.SafeSize().x, g.SafeSize().y - g.BannerHeight()});
+    engine::dialog::FitRoom(*popup, g.PopupRoom(), g.PopupCentre());
     isFreeView = true;
 }
 

@@ -150,7 +150,9 @@ void GoogleMobileAdsScript::HandleAdLoaded() {
 void GoogleMobileAdsScript::HandleAdFailedToLoad(const ads::AdError&) {}
 
 void GoogleMobileAdsScript::RequestAndLoadInterstitialAd() {
-    if (!sdk_) return;
+    // A second start of the SDK (after the privacy options) while an ad shows must not destroy it:
+    // the popup behind it would wait for its close for ever.
+    if (!sdk_ || interstitialShowing_) return;
     if (interstitialAd) {
         interstitialAd->Destroy();
         interstitialAd = nullptr;
@@ -160,7 +162,10 @@ void GoogleMobileAdsScript::RequestAndLoadInterstitialAd() {
         Guard([this](std::shared_ptr<ads::InterstitialAd> ad, const ads::MaybeError& error) {
             if (!ad || error) return;
             interstitialAd = ad;
-            auto over = Guard([this] {
+            // Once per show: a late second event, or one from an ad already replaced, is dropped.
+            auto over = Guard([this, shown = std::weak_ptr<ads::InterstitialAd>(ad)] {
+                if (!interstitialShowing_ || shown.lock() != interstitialAd) return;
+                interstitialShowing_ = false;
                 auto then = std::move(_callback_interstitial);
                 _callback_interstitial = nullptr;
                 if (then) then();
@@ -179,6 +184,7 @@ void GoogleMobileAdsScript::RequestAndLoadInterstitialAd() {
 void GoogleMobileAdsScript::ShowInterstitial(std::function<void()> callback) {
     if (IsInterstitialLoaded()) {
         _callback_interstitial = std::move(callback);
+        interstitialShowing_ = true;
         interstitialAd->Show();
         return;
     }

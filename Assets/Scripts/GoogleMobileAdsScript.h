@@ -55,6 +55,9 @@ class GoogleMobileAdsScript : public engine::Component {
     // The consent flow has ended without a new answer: start the SDK if nothing has yet.
     void StartAdsOnce();
     bool sdkStarted_ = false;
+    // An interstitial is on screen: it keeps its handlers (and so the caller's callback) until it
+    // closes, and its close loads the next one.
+    bool interstitialShowing_ = false;
     // Wraps a handler so that it does nothing once this component is gone.
     template <class F>
     auto Guard(F f) {

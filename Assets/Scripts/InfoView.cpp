@@ -188,7 +188,7 @@ void InfoView::ShowInfo() {
         row[i]->localPosition = {(float(i) - float(row.size() - 1) / 2) * 182, -435, 0};
     // The frame reaches round the close button and below the small buttons.
     engine::dialog::FitFrame(*popup);
-    engine::dialog::FitRoom(*popup, {g.SafeSize().x, g.SafeSize().y - g.BannerHeight()});
+    engine::dialog::FitRoom(*popup, g.PopupRoom(), g.PopupCentre());
     isInfoView = true;
 }
 
@@ -201,6 +201,7 @@ void InfoView::ShowLanguagePicker(NodeRef viewRef) {
                              PopupHost::CreateImage("LanguagePicker", "", game_.WinSize(),
                                                     Color{0, 0, 0, 0.5f}, ImageType::Sliced),
                              {0, 0});
+    engine::dialog::Dim(*picker->GetComponent<engine::ImageView>());
     constexpr float kStep = 78;
     const float rows = float(std::size(engine::kSpokenLanguages));
     ViewNode* panel =
@@ -246,6 +247,8 @@ void InfoView::ShowLanguagePicker(NodeRef viewRef) {
               },
               "", ""),
           {200, top - 30});
+    engine::dialog::FitFrame(*panel);
+    engine::dialog::FitRoom(*panel, game_.PopupRoom(), game_.PopupCentre());
 }
 
 }  // namespace velmora

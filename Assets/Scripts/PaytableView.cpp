@@ -267,7 +267,7 @@ void PaytableView::ShowPaytable(bool history) {
               "", ""),
           {kPanel.x / 2 - 34, kPanel.y / 2 - 34});
     engine::dialog::FitFrame(*panel);
-    engine::dialog::FitRoom(*panel, {g.SafeSize().x, g.SafeSize().y - g.BannerHeight()});
+    engine::dialog::FitRoom(*panel, g.PopupRoom(), g.PopupCentre());
 }
 
 }  // namespace velmora

@@ -101,6 +101,8 @@ class PopupHost : public engine::Component, public ElementFactory {
     virtual float BannerHeight() const = 0;
     // The centre of what the banner leaves of the safe area: where popups stand.
     virtual engine::Vec2 PopupCentre() const = 0;
+    // The size of that room, about PopupCentre: a popup that does not fit is shrunk and moved in.
+    engine::Vec2 PopupRoom() const { return {SafeSize().x, SafeSize().y - BannerHeight()}; }
     virtual Dialogs& dialogs() = 0;
 
     // --- the game's operations the popups call ---

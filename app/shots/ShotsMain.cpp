@@ -1,8 +1,9 @@
 // velmora_shots DIR: pictures of every popup, dialog and service screen (the review request, the
 // sign-in prompt, a leaderboard with a score on it, the notification permission prompt and
 // settings, the consent and privacy forms, the full-screen ads, the info view, free credits,
-// achievements, the cross-promotion banner, the paytable and the last spins), drawn headless by
-// the game's own code, for the docs and for looking at.
+// achievements, the language picker, the cross-promotion banner, the paytable and the last
+// spins), drawn headless by the game's own code, for the docs and for looking at. A view that
+// stays after its close (its ad never answered) is a fault: said, and the exit status is 1.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
     };
     // Closing a view may show an interstitial first: its close button is pressed once it is there,
     // until the view is gone.
+    bool stuck = false;
     auto closeAd = [&](const char* view) {
         for (int i = 0; i < 60 * 60 && scene->loop.FindPath(view); ++i) {
             steps(1);
@@ -102,9 +104,10 @@ int main(int argc, char** argv) {
                 if (auto* b = ad->GetComponent<engine::ButtonView>()) b->Click();
         }
         // Its ad's answer never came: said, and taken away so the next pictures show their own.
-        if (engine::ViewNode* stuck = scene->loop.FindPath(view)) {
+        if (engine::ViewNode* left = scene->loop.FindPath(view)) {
             std::fprintf(stderr, "%s stayed after its close\n", view);
-            stuck->DestroyImmediate();
+            left->DestroyImmediate();
+            stuck = true;
         }
     };
     steps(3);
@@ -173,6 +176,11 @@ int main(int argc, char** argv) {
     scene->game->ShowInfo();
     steps(2);
     shot("info-view.png");
+    click("_canvas/InfoView/Popup/Language");
+    steps(2);
+    shot("language-picker.png");
+    click("_canvas/InfoView/LanguagePicker/Panel/Close");
+    steps(2);
     click("_canvas/InfoView/Popup/Privacy Options");
     steps(30);
     shot("ads-privacy-options.png");
@@ -242,5 +250,5 @@ int main(int argc, char** argv) {
         shot("cross-promotion.png");
     }
     std::filesystem::remove_all(o.dataDir);
-    return 0;
+    return stuck ? 1 : 0;
 }

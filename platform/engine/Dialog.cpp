@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/FrameLoop.h"
 #include "platform/engine/OverlayWidgets.h"
 
 namespace engine::dialog {
@@ -23,6 +24,7 @@ void Dim(ImageView& backdrop) {
     backdrop.sprite = nullptr;
     backdrop.color = kDim;
     backdrop.raycastTarget = true;
+    if (!backdrop.node()->GetComponent<ModalDim>()) backdrop.node()->AddComponent<ModalDim>();
 }
 
 Modal Open(ViewNode* parent, const std::string& dimName, Vec2 winSize, Vec2 frameSize, Vec2 centre,
@@ -103,11 +105,29 @@ void FitFrame(ViewNode& frame, const ViewNode* content) {
     frame.size = {std::ceil(halfW * 2), std::ceil(halfH * 2)};
 }
 
-void FitRoom(ViewNode& frame, Vec2 room) {
+void FitRoom(ViewNode& frame, Vec2 room, Vec2 roomCentre, ViewNode* content) {
     constexpr float kSpare = 16;
-    float s = std::min({1.f, room.x / std::max(1.f, frame.size.x),
-                        (room.y - kSpare) / std::max(1.f, frame.size.y)});
+    const float was = frame.localScale.x;
+    const Vec2 unscaled{frame.size.x, frame.size.y};
+    float s = std::min(
+        {1.f, room.x / std::max(1.f, unscaled.x), (room.y - kSpare) / std::max(1.f, unscaled.y)});
+    // The least move that brings the shrunk frame inside the room, kSpare / 2 from its top and
+    // bottom.
+    auto into = [](float at, float half, float centre, float roomHalf) {
+        float low = centre - roomHalf + half, high = centre + roomHalf - half;
+        return low > high ? centre : std::clamp(at, low, high);
+    };
+    const Vec2 at{frame.localPosition.x, frame.localPosition.y};
+    const Vec2 to{into(at.x, unscaled.x * s / 2, roomCentre.x, room.x / 2),
+                  into(at.y, unscaled.y * s / 2, roomCentre.y, room.y / 2 - kSpare / 2)};
     frame.localScale = {s, s, 1};
+    frame.localPosition = {to.x, to.y, frame.localPosition.z};
+    if (!content) return;
+    // Content beside the frame scales about the frame's centre and moves with it.
+    const float k = was != 0 ? s / was : s;
+    Vec3& p = content->localPosition;
+    p = {to.x + (p.x - at.x) * k, to.y + (p.y - at.y) * k, p.z};
+    content->localScale = {content->localScale.x * k, content->localScale.y * k, 1};
 }
 
 TextView* Title(ViewNode* frame, const std::string& text, float y, float width,

@@ -47,7 +47,8 @@ struct Modal {
 // frameSize at centre (in the parent's coordinates).
 Modal Open(ViewNode* parent, const std::string& dimName, Vec2 winSize, Vec2 frameSize,
            Vec2 centre = {0, 0}, const std::string& frameName = "Panel");
-// Gives an image made elsewhere (a view's own backdrop) the one dim level.
+// Gives an image made elsewhere (a view's own backdrop) the one dim level, and marks it as a
+// modal's dim (engine::ModalDim), so the overlay's banner strips are dimmed alike behind it.
 void Dim(ImageView& backdrop);
 // Grows the frame about its centre until every button in it stands at least kButtonInset inside
 // its edges and clear of the corner ornaments, so the positions of its content never change;
@@ -55,9 +56,12 @@ void Dim(ImageView& backdrop);
 // content: a sibling drawn over the frame (a picture with its own buttons) whose buttons count too.
 void FitFrame(ViewNode& frame, const ViewNode* content = nullptr);
 
-// Shrinks the frame (and so all it holds) where the room left for it is smaller than the frame,
-// with a few units to spare above and below; never enlarges it.
-void FitRoom(ViewNode& frame, Vec2 room);
+// Fits the frame (and so all it holds) into the room of that size about roomCentre (in the
+// frame's parent's coordinates: the safe area the banner leaves): shrinks it where the room is
+// smaller, with a few units to spare above and below, never enlarges it, then moves it the least
+// that brings it inside, so a frame that fits stays where it was put.
+// content: a sibling drawn over the frame (see FitFrame), scaled and moved with it.
+void FitRoom(ViewNode& frame, Vec2 room, Vec2 roomCentre, ViewNode* content = nullptr);
 
 // The title: one line, shrunk only when it would not fit its width.
 TextView* Title(ViewNode* frame, const std::string& text, float y, float width,

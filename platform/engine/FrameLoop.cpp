@@ -24,6 +24,32 @@ bool Inside(const ViewNode& n, Vec2 local) {
     return std::fabs(local.x) <= n.size.x * 0.5f && std::fabs(local.y) <= n.size.y * 0.5f;
 }
 
+// Something the player can see: an active image or text at n or below it. A service's node that
+// only waits to deliver a result draws nothing and must not eat a touch meant for the game.
+bool DrawsSomething(const ViewNode& n) {
+    if (!n.ActiveSelf() || n.IsDestroyed()) return false;
+    for (auto& c : n.Components())
+        if (c->enabled &&
+            (dynamic_cast<const ImageView*>(c.get()) || dynamic_cast<const TextView*>(c.get())))
+            return true;
+    for (size_t i = 0; i < n.ChildCount(); ++i)
+        if (DrawsSomething(*n.Child(i))) return true;
+    return false;
+}
+
+// The share of what lies behind them that the open modals under n let through.
+void ModalClearance(const ViewNode& n, float& clear) {
+    if (!n.ActiveSelf() || n.IsDestroyed()) return;
+    if (n.GetComponent<ModalDim>())
+        if (auto* dim = n.GetComponent<ImageView>(); dim && dim->enabled)
+            clear *= 1 - std::clamp(dim->color.a, 0.f, 1.f);
+    for (size_t i = 0; i < n.ChildCount(); ++i)
+        ModalClearance(*n.Child(i), clear);
+}
+
+// A strip's shade: a sibling drawn after it.
+class StripShade : public Component {};
+
 }  // namespace
 
 FrameLoop::Transform FrameLoop::Transform::Then(const ViewNode& n) const {
@@ -167,9 +193,51 @@ void FrameLoop::Step(float dt) {
         if (alive(c)) c->TickRoutines(dt, time.frameCount);
 
     FlushDestroyed();
+    ShadeStrips();
     // After the destroys, so a closed dialog gives the focus back in the frame it went away.
     if (focus.Shown()) focus.Refresh();
     EndWalk();
+}
+
+void FrameLoop::ShadeStrips() {
+    float clear = -1;  // found on the first strip layer
+    for (size_t i = 0; i < overlay_->ChildCount(); ++i) {
+        ViewNode* layer = overlay_->Child(i);
+        if (!layer->GetComponent<OverlayStrip>() || layer->IsDestroyed()) continue;
+        if (clear < 0) {
+            clear = 1;
+            for (auto& r : roots_)
+                ModalClearance(*r, clear);
+        }
+        strips_.clear(), shades_.clear();
+        for (size_t k = 0; k < layer->ChildCount(); ++k) {
+            ViewNode* c = layer->Child(k);
+            if (c->IsDestroyed()) continue;
+            if (c->GetComponent<StripShade>())
+                shades_.push_back(c);
+            else if (clear < 1 && DrawsSomething(*c))
+                strips_.push_back(c);
+        }
+        for (size_t k = 0; k < strips_.size(); ++k) {
+            if (k == shades_.size()) {
+                auto made = ViewNode::Make("Shade");
+                made->AddComponent<StripShade>();
+                made->AddComponent<ImageView>();
+                shades_.push_back(layer->AddChild(std::move(made)));
+            }
+            ViewNode& shade = *shades_[k];
+            const ViewNode& strip = *strips_[k];
+            shade.localPosition = strip.localPosition;
+            shade.localScale = strip.localScale;
+            shade.rotationZ = strip.rotationZ;
+            shade.size = strip.size;
+            shade.GetComponent<ImageView>()->color = Color{0, 0, 0, 1 - clear};
+            shade.SetActive(true);
+            if (shade.SiblingIndex() < strip.SiblingIndex()) shade.SetAsLastSibling();
+        }
+        for (size_t k = strips_.size(); k < shades_.size(); ++k)
+            if (shades_[k]->ActiveSelf()) shades_[k]->SetActive(false);
+    }
 }
 
 double FrameLoop::IdleFor(const ViewNode& n) {
@@ -218,21 +286,6 @@ ViewNode* FrameLoop::HitNode(ViewNode* n, const Transform& parent, Vec2 p, bool 
         if (c->CatchesTouches()) return n;
     return nullptr;
 }
-
-namespace {
-// Something the player can see: an active image or text at n or below it. A service's node that
-// only waits to deliver a result draws nothing and must not eat a touch meant for the game.
-bool DrawsSomething(const ViewNode& n) {
-    if (!n.ActiveSelf() || n.IsDestroyed()) return false;
-    for (auto& c : n.Components())
-        if (c->enabled &&
-            (dynamic_cast<const ImageView*>(c.get()) || dynamic_cast<const TextView*>(c.get())))
-            return true;
-    for (size_t i = 0; i < n.ChildCount(); ++i)
-        if (DrawsSomething(*n.Child(i))) return true;
-    return false;
-}
-}  // namespace
 
 ViewNode* FrameLoop::HitTest(Vec2 p) const {
     bool shown = false, modal = false;

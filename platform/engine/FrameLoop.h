@@ -20,6 +20,11 @@ namespace engine {
 // of every touch.
 class OverlayStrip : public Component {};
 
+// Marks the full-screen dim behind a modal on a root (a game popup). What the overlay's strips
+// draw lies behind that modal too: at the end of each frame every strip gets a shade of the same
+// dim over it (of all such dims at once when modals stack), which also takes the strip's touches.
+class ModalDim : public Component {};
+
 class FrameLoop {
   public:
     FrameLoop();
@@ -83,6 +88,7 @@ class FrameLoop {
     void EndWalk();
     void CollectComponents(ViewNode* n);
     static double IdleFor(const ViewNode& n);
+    void ShadeStrips();
     ViewNode* HitNode(ViewNode* n, const Transform& parent, Vec2 p, bool clipped) const;
 
     std::vector<std::unique_ptr<ViewNode>> roots_;
@@ -90,6 +96,7 @@ class FrameLoop {
     std::unique_ptr<ViewNode> overlay_;
     std::vector<Component*> walk_;  // reused each frame so a frame allocates nothing new
     std::vector<NodeRef> walkNodes_;
+    std::vector<ViewNode*> strips_, shades_;  // ShadeStrips' lists, kept to allocate nothing
     struct Event {
         bool down;
         Vec2 p;

@@ -1,5 +1,7 @@
 """Checks every modal in tree dumps of velmora: each popup, dialog and service screen has the one
-dim behind it and keeps each of its buttons inside its frame, from the dumps' rectangles."""
+dim behind it and keeps each of its buttons inside its frame; behind a game popup the ad banner
+(on the overlay, above the game) is dimmed like the game and covers none of the popup; all from
+the dumps' rectangles."""
 import json
 import pathlib
 import sys
@@ -9,7 +11,11 @@ FRAME = "Images/popup_empty"
 # Full-screen content that is not a dialog: the ads draw their own black backdrop, the
 # celebration sits over the machine and takes no touch away from it.
 # RewardHolder is the shots program's own node for the rewarded ad.
-NOT_MODAL = {"Interstitial", "RewardedVideo", "Banner", "Celebration", "RewardHolder"}
+NOT_MODAL = {"Interstitial", "RewardedVideo", "Banner", "Celebration", "RewardHolder", "Shade"}
+# The ad network's layer of banner strips on the overlay, and the shade the engine lays over a
+# strip while a modal shows on the game's canvas.
+BANNER_LAYER = "AdBanner"
+SHADE = "Shade"
 
 failures = []
 
@@ -52,6 +58,50 @@ def inside(inner, outer):
             inner[2] <= outer[2] + 0.01 and inner[3] <= outer[3] + 0.01)
 
 
+def overlaps(a, b):
+    return a[0] < b[2] - 0.01 and b[0] < a[2] - 0.01 and a[1] < b[3] - 0.01 and b[1] < a[3] - 0.01
+
+
+def same_rect(a, b):
+    return all(abs(x - y) < 0.05 for x, y in zip(a, b))
+
+
+def check_banner(shot, popups, overlay, win):
+    """popups: the modal layers on the canvas. Their dims dim whatever lies behind them, so each
+    banner strip drawn above the canvas needs a shade of all of them at once (none without a
+    popup), and no popup's frame or button may lie under a strip."""
+    clear = 1.0
+    parts = []
+    for layer in popups:
+        nodes = []
+        walk(layer, (0, 0), (1, 1), nodes)
+        for n, r in nodes:
+            if is_dim(n, win):
+                clear *= 1 - n["image"]["color"][3]
+            elif (n.get("image") and n["image"]["sprite"] == FRAME) or "button" in n:
+                parts.append((f"{layer['name']}/{n['name']}", r))
+    for layer in overlay["children"]:
+        if layer["name"] != BANNER_LAYER or not layer["active"]:
+            continue
+        _, origin, scale = rect(layer, (0, 0), (1, 1))
+        kids = [(c, rect(c, origin, scale)[0]) for c in layer["children"] if c["active"]]
+        shades = [(i, c, r) for i, (c, r) in enumerate(kids) if c["name"] == SHADE]
+        for i, (strip, r) in enumerate(kids):
+            if strip["name"] == SHADE or not strip.get("image"):
+                continue
+            where = f"{shot}: banner {strip['name']}"
+            over = [c for k, c, sr in shades if k > i and same_rect(sr, r)]
+            if clear < 1:
+                want = 1 - clear
+                check(any(abs(c["image"]["color"][3] - want) < 0.005 and
+                          max(c["image"]["color"][:3]) == 0 for c in over),
+                      f"{where} is bright above a popup's dim (wants a shade of {want:.2f})")
+            else:
+                check(not over, f"{where} is shaded with no popup open")
+            for name, pr in parts:
+                check(not overlaps(pr, r), f"{where} {r} covers {name} {pr}")
+
+
 def is_modal(layer, win):
     """A popup has a frame or covers the window; the big-win text over the reels has neither."""
     nodes = []
@@ -90,6 +140,9 @@ def main(folder, scope):
         overlay = next(r for r in roots if r["name"] == "_overlay")
         win = canvas["children"][0]["size"]
         layers = [c for c in canvas["children"][1:] if c["active"]] if scope == "all" else []
+        if scope == "all":
+            check_banner(path.stem, [c for c in layers if c["name"] not in NOT_MODAL and
+                                     is_modal(c, win)], overlay, win)
         for service in overlay["children"]:
             if service["active"]:
                 layers += [c for c in service["children"] if c["active"]]

@@ -303,12 +303,20 @@ TEST_F(Banner, PictureFitsTheWindowWithAFifthToSpare) {
         EXPECT_EQ(pic->localPosition.x, game->SafePosition().x);
         EXPECT_EQ(pic->localPosition.y, game->SafePosition().y + game->BannerHeight() * 0.5f);
         float s = std::min(1.f, 1 / std::max(c.w * 1.2f / win.x, c.h * 1.2f / win.y));
-        EXPECT_FLOAT_EQ(pic->localScale.x, s);
-        EXPECT_FLOAT_EQ(pic->localScale.y, s);
+        // Its frame, and the picture with it, shrink further where the frame would not fit the
+        // room the banner leaves (a tall picture).
+        ViewNode* frame = view->FindChild("Popup");
+        const float k = frame->localScale.x;
+        EXPECT_LE(k, 1);
+        EXPECT_FLOAT_EQ(pic->localScale.x, s * k);
+        EXPECT_FLOAT_EQ(pic->localScale.y, s * k);
         EXPECT_EQ(pic->localScale.z, 1);
         // On screen it fits with the margin, whatever the scale.
         EXPECT_LE(c.w * s * 1.2f, win.x + 0.01f);
         EXPECT_LE(c.h * s * 1.2f, win.y + 0.01f);
+        engine::dialog::Rect r = engine::dialog::RectIn(*frame, *view);
+        EXPECT_GE(r.bottom, game->PopupCentre().y - game->PopupRoom().y / 2 - 0.01f);
+        EXPECT_LE(r.top, game->PopupCentre().y + game->PopupRoom().y / 2 + 0.01f);
         ViewNode* download = pic->FindChild("Download");
         EXPECT_EQ(download->localPosition.x, 0);
         EXPECT_EQ(download->localPosition.y, 80 - std::floor(c.h / 2.f));

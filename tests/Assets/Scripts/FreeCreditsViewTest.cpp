@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 
 #include "Assets/Scripts/Blink.h"
@@ -147,6 +148,11 @@ TEST_F(FreeCredits, NodesInTheirOrderWithContentSizeColourAndPlace) {
         (Vec3{game->SafePosition().x, game->SafePosition().y + game->BannerHeight() * 0.5f, 0}));
     EXPECT_EQ(view->Child(0)->GetComponent<TextView>()->text, "Loading...");
 
+    // The popup stands at the screen's centre, raised just clear of the banner (and the few units
+    // to spare) where it would reach under it, as here.
+    const float raised =
+        std::max(0.f, game->PopupCentre().y - game->PopupRoom().y / 2 + 8 + 880 / 2.f);
+    EXPECT_GT(raised, 0);
     // Path from the popup, then: sprite or text, font size, colour, size ({0,0}: the sprite's own).
     const Color grey{0.75f, 0.75f, 0.75f, 1};
     struct Node {
@@ -159,7 +165,7 @@ TEST_F(FreeCredits, NodesInTheirOrderWithContentSizeColourAndPlace) {
         Color outline{0, 0, 0, 0};  // none when transparent
     } nodes[] = {
         // 540 x 800, grown round the close button on its corner.
-        {"", "Images/popup_empty", 0, kWhite, {620, 880}, {0, 0}},
+        {"", "Images/popup_empty", 0, kWhite, {620, 880}, {0, raised}},
         {"Title", "Images/txt_free_credits", 0, kWhite, {}, {0, 400}},
         {"Close", "Images/bt_close", 0, kWhite, {}, {270, 400}},
         {"Credit", "Images/number_bg", 0, kWhite, {254, 55}, {0, 250}},

@@ -197,34 +197,55 @@ TEST_F(AdMob, ShowInterstitialWithoutAShowableAdRunsTheCallbackAtOnceAndLoadsAga
     }
 }
 
+// Also when the SDK starts again while the ad shows (the privacy options answered just before a
+// popup closed): the ad on screen is kept, so the popup behind it still gets its callback.
 TEST_F(AdMob, AShownInterstitialRunsItsCallbackOnceWhenItClosesOrFails) {
-    for (bool fails : {false, true}) {
-        SCOPED_TRACE(fails ? "fails to show" : "closed");
-        FakeMobileAds fresh;
-        GoogleMobileAdsScript s(&fresh);
-        s.InitAds([](float) {});
-        fresh.FinishInits();
-        auto ad = fresh.FillInterstitial();
-        ASSERT_TRUE(s.IsInterstitialLoaded());
-        int ran = 0;
-        s.ShowInterstitial([&] { ++ran; });
-        EXPECT_EQ(ad->shows, 1);
-        EXPECT_EQ(ran, 0) << "the callback waits for the ad";
-        EXPECT_TRUE(fresh.interstitialLoads.empty());
-        auto closed = ad->OnAdFullScreenContentClosed;
-        auto failed = ad->OnAdFullScreenContentFailed;
-        if (fails)
-            failed(AdError{2, "could not show"});
-        else
+    for (bool fails : {false, true})
+        for (bool secondStart : {false, true}) {
+            SCOPED_TRACE(std::string(fails ? "fails to show" : "closed") +
+                         (secondStart ? ", the SDK started again meanwhile" : ""));
+            FakeMobileAds fresh;
+            GoogleMobileAdsScript s(&fresh);
+            s.InitAds([](float) {});
+            fresh.FinishInits();
+            auto ad = fresh.FillInterstitial();
+            ASSERT_TRUE(s.IsInterstitialLoaded());
+            int ran = 0;
+            s.ShowInterstitial([&] { ++ran; });
+            EXPECT_EQ(ad->shows, 1);
+            EXPECT_EQ(ran, 0) << "the callback waits for the ad";
+            EXPECT_TRUE(fresh.interstitialLoads.empty());
+            if (secondStart) {
+                s.ShowPrivacyOptionsForm();
+                fresh.formLoads[0](std::make_shared<FakeForm>(), std::nullopt);
+                fresh.privacyForms[0](std::nullopt);
+                fresh.FinishInits();  // a new banner, and the interstitial asked for again
+                EXPECT_EQ(fresh.initCount, 2);
+                EXPECT_FALSE(ad->destroyed) << "the ad on screen is kept";
+                EXPECT_EQ(s.interstitialAd, ad);
+                EXPECT_TRUE(fresh.interstitialLoads.empty()) << "no load while it shows";
+            }
+            auto closed = ad->OnAdFullScreenContentClosed;
+            auto failed = ad->OnAdFullScreenContentFailed;
+            if (fails)
+                failed(AdError{2, "could not show"});
+            else
+                closed();
+            EXPECT_EQ(ran, 1);
+            EXPECT_FALSE(s._callback_interstitial);
+            EXPECT_TRUE(ad->destroyed);
+            EXPECT_EQ(fresh.interstitialLoads.size(), 1u) << "the next one is loading";
+            EXPECT_FALSE(s.IsInterstitialLoaded());
+            closed();  // a late second event
+            EXPECT_EQ(ran, 1);
+            // Nor does a late event of the old ad close the next one.
+            auto next = fresh.FillInterstitial();
+            s.ShowInterstitial([&] { ran += 10; });
             closed();
-        EXPECT_EQ(ran, 1);
-        EXPECT_FALSE(s._callback_interstitial);
-        EXPECT_TRUE(ad->destroyed);
-        EXPECT_EQ(fresh.interstitialLoads.size(), 1u) << "the next one is loading";
-        EXPECT_FALSE(s.IsInterstitialLoaded());
-        closed();  // a late second event
-        EXPECT_EQ(ran, 1);
-    }
+            EXPECT_EQ(ran, 1);
+            next->OnAdFullScreenContentClosed();
+            EXPECT_EQ(ran, 11);
+        }
 }
 
 TEST_F(AdMob, AFailedInterstitialLoadLeavesNoAdAndIsNotRetried) {
