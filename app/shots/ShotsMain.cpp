@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     bool dumps = false;
     int screenW = 1080, screenH = 1920;
     std::optional<std::array<float, 4>> safe;
-    bool usage = argc < 2;
+    // An option where the folder belongs (--help) is not a folder to fill with pictures.
+    bool usage = argc < 2 || argv[1][0] == '-';
     for (int i = 2; i < argc && !usage; ++i) {
         std::string a = argv[i];
         if (a == "--dumps") {
@@ -49,11 +50,13 @@ int main(int argc, char** argv) {
             usage = true;
         }
     }
-    if (usage)
-        return std::fprintf(stderr,
-                            "usage: velmora_shots OUTPUT_DIR [--dumps] [--screen W H [SAFE_X "
-                            "SAFE_Y SAFE_W SAFE_H]]\n"),
-               2;
+    if (usage) {
+        bool help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
+        std::fprintf(help ? stdout : stderr,
+                     "usage: velmora_shots OUTPUT_DIR [--dumps] [--screen W H [SAFE_X SAFE_Y "
+                     "SAFE_W SAFE_H]]\n");
+        return help ? 0 : 2;
+    }
     std::filesystem::path out = argv[1];
     std::filesystem::create_directories(out);
     app::Options o;
