@@ -28,10 +28,15 @@ TTF_Font* FontCache::Get(const std::string& file, int px) {
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     auto& bytes = files_[file];
     if (!bytes) {
-        // Kept in memory: best fit opens the same file at many sizes.
-        std::ifstream in(file, std::ios::binary);
-        bytes = std::make_shared<std::vector<char>>(std::istreambuf_iterator<char>(in),
-                                                    std::istreambuf_iterator<char>());
+        // Kept in memory: best fit opens the same file at many sizes. Read at once: byte by byte
+        // it was a tenth of the first frame's text.
+        bytes = std::make_shared<std::vector<char>>();
+        std::ifstream in(file, std::ios::binary | std::ios::ate);
+        std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+        if (size > 0 && size <= kMaxFontBytes) {
+            bytes->resize(size_t(size));
+            if (!in.seekg(0).read(bytes->data(), size)) bytes->clear();
+        }
     }
     TTF_Font* font = nullptr;
     if (!bytes->empty())

@@ -26,6 +26,9 @@ class FontCache {
     // Null when the file cannot be read as a font.
     TTF_Font* Get(const std::string& file, int pixelSize);
 
+    // The largest font file read (the system's CJK collections are about 27 MB).
+    static constexpr long long kMaxFontBytes = 64ll << 20;
+
   private:
     std::map<std::string, std::shared_ptr<std::vector<char>>> files_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
