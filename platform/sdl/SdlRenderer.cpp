@@ -73,6 +73,17 @@ void BakeColour(SDL_Surface* s, Uint32 rgb) {
     }
 }
 
+// Whether each row's pixels from column x0 to x1 - 1 are one colour.
+bool RowsAlike(const SDL_Surface* s, int x0, int x1) {
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                    size_t(y) * s->pitch);
+        for (int x = x0 + 1; x < x1; ++x)
+            if (row[x] != row[x0]) return false;
+    }
+    return true;
+}
+
 // The one opaque colour of the rectangle's pixels; 0 when they are more, or not opaque.
 Uint32 FlatColour(const SDL_Surface* s, const SDL_Rect& r) {
     if (r.w <= 0 || r.h <= 0) return 0;
@@ -567,7 +578,7 @@ SdlRenderer::Shown SdlRenderer::TextureFor(const engine::SpritePtr& sprite, Spri
         }
         return {st.texture, st.opaque, tw, th};
     }
-    inPieces = inPieces && sliced && st.flatCentre != 0;
+    inPieces = inPieces && sliced && (st.flatCentre != 0 || st.rowsAlike != 0);
     int kind = sliced ? int(engine::ImageType::Sliced) : int(engine::ImageType::Simple);
     // Pieces, or the whole image where the centre is not one colour.
     DerivedKey pieceKey{sprite.get(), kind + kPiecesKind, w, h, rgb};
@@ -652,22 +663,31 @@ SdlRenderer::Shown SdlRenderer::TextureFor(const engine::SpritePtr& sprite, Spri
 
 bool SdlRenderer::MakePieces(SpriteTex& st, SDL_Surface* src, const int xs[4], const int ys[4],
                              const int xd[4], const int yd[4], Uint32 rgb, Derived& d) {
-    if (st.flatCentre == 1)
-        st.flatCentre = FlatColour(src, {xs[1], ys[1], xs[2] - xs[1], ys[2] - ys[1]});
     const int w = xd[3], h = yd[3];
-    SDL_Rect centre{xd[1], yd[1], xd[2] - xd[1], yd[2] - yd[1]};
-    // Only a centre that is much of the image is worth the extra draws.
-    if (!st.flatCentre || centre.w <= 0 || centre.h <= 0 ||
-        size_t(centre.w) * centre.h * 4 < size_t(w) * h)
-        return false;
+    // Only a part that is much of the image is worth the extra draws.
+    auto worth = [&](const SDL_Rect& r) {
+        return r.w > 0 && r.h > 0 && size_t(r.w) * r.h * 4 >= size_t(w) * h;
+    };
+    SDL_Rect middle{xd[1], 0, xd[2] - xd[1], h}, centre{xd[1], yd[1], xd[2] - xd[1], yd[2] - yd[1]};
+    // A middle column of one source pixel would be stretched from its neighbour's too.
+    if (st.rowsAlike < 0) st.rowsAlike = xs[2] - xs[1] >= 2 && RowsAlike(src, xs[1], xs[2]);
+    bool byRows = target_ && st.rowsAlike && worth(middle);
+    if (!byRows && st.flatCentre == 1)
+        st.flatCentre = FlatColour(src, {xs[1], ys[1], xs[2] - xs[1], ys[2] - ys[1]});
+    if (!byRows && !(st.flatCentre && worth(centre))) return false;
     // Each band is made by the same stretches as the whole image, so its pixels are the same.
     struct Band {
         SDL_Rect at;
-        int i0, i1, j;  // the slices it holds: columns i0..i1-1 of row j
-    } bands[] = {{{0, 0, w, yd[1]}, 0, 3, 0},
-                 {{0, yd[2], w, h - yd[2]}, 0, 3, 2},
-                 {{0, yd[1], xd[1], centre.h}, 0, 1, 1},
-                 {{xd[2], yd[1], w - xd[2], centre.h}, 2, 3, 1}};
+        int i0, i1, j0, j1;  // the slices it holds: columns i0..i1-1 of rows j0..j1-1
+    };
+    std::vector<Band> bands;
+    if (byRows)
+        bands = {{{0, 0, xd[1], h}, 0, 1, 0, 3}, {{xd[2], 0, w - xd[2], h}, 2, 3, 0, 3}};
+    else
+        bands = {{{0, 0, w, yd[1]}, 0, 3, 0, 1},
+                 {{0, yd[2], w, h - yd[2]}, 0, 3, 2, 3},
+                 {{0, yd[1], xd[1], centre.h}, 0, 1, 1, 2},
+                 {{xd[2], yd[1], w - xd[2], centre.h}, 2, 3, 1, 2}};
     bool opaque = st.opaque;
     for (const Band& band : bands) {
         if (band.at.w <= 0 || band.at.h <= 0) continue;
@@ -686,10 +706,11 @@ bool SdlRenderer::MakePieces(SpriteTex& st, SDL_Surface* src, const int xs[4], c
             return false;
         }
         SDL_FillRect(dst, nullptr, 0);
-        for (int i = band.i0; i < band.i1; ++i)
-            Stretch(src, {xs[i], ys[band.j], xs[i + 1] - xs[i], ys[band.j + 1] - ys[band.j]}, dst,
-                    {xd[i] - band.at.x, yd[band.j] - band.at.y, xd[i + 1] - xd[i],
-                     yd[band.j + 1] - yd[band.j]});
+        for (int j = band.j0; j < band.j1; ++j)
+            for (int i = band.i0; i < band.i1; ++i)
+                Stretch(
+                    src, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, dst,
+                    {xd[i] - band.at.x, yd[j] - band.at.y, xd[i + 1] - xd[i], yd[j + 1] - yd[j]});
         if (rgb != 0xffffff) BakeColour(dst, rgb);
         opaque = opaque && AllOpaque(dst);
         SDL_FreeSurface(dst);
@@ -699,9 +720,31 @@ bool SdlRenderer::MakePieces(SpriteTex& st, SDL_Surface* src, const int xs[4], c
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
         d.pieces.push_back({tex, band.at});
     }
+    if (byRows) {
+        // The middle column's colour a row: its rows are one colour each, so a stretch to one
+        // pixel's width gives each row what the whole stretch gives every pixel of it.
+        SDL_Surface* column = SDL_CreateRGBSurfaceWithFormat(0, 1, h, 32, kFormat);
+        if (!column) {
+            Destroy(d);
+            d.pieces.clear();
+            return false;
+        }
+        SDL_FillRect(column, nullptr, 0);
+        for (int j = 0; j < 3; ++j)
+            Stretch(src, {xs[1], ys[j], xs[2] - xs[1], ys[j + 1] - ys[j]}, column,
+                    {0, yd[j], 1, yd[j + 1] - yd[j]});
+        if (rgb != 0xffffff) BakeColour(column, rgb);
+        opaque = opaque && AllOpaque(column);
+        d.filled = middle;
+        for (int y = 0; y < h; ++y)
+            d.rowColours.push_back(*reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(column->pixels) + size_t(y) * column->pitch));
+        SDL_FreeSurface(column);
+    } else {
+        d.filled = centre;
+        d.rowColours.assign(centre.h, rgb != 0xffffff ? Baked(st.flatCentre, rgb) : st.flatCentre);
+    }
     d.opaque = opaque;
-    d.centre = centre;
-    d.centreColour = rgb != 0xffffff ? Baked(st.flatCentre, rgb) : st.flatCentre;
     return true;
 }
 
@@ -717,23 +760,36 @@ void SdlRenderer::DrawPieces(const Derived& d, int w, int h, const Transform& t)
         if (!(target_ && CopyToTarget(p.texture, nullptr, to)))
             Emit([&] { SDL_RenderCopy(r_, p.texture, nullptr, &to); });
     }
-    // The centre, as the copy of its opaque pixels would write it.
-    SDL_Rect centre{x + d.centre.x, y + d.centre.y, d.centre.w, d.centre.h};
-    Uint32 colour = d.centreColour;
+    // The rows of one colour, as the copy (or blend) of their pixels would write them.
+    SDL_Rect area{x + d.filled.x, y + d.filled.y, d.filled.w, d.filled.h};
     if (target_) {
         SDL_RenderFlush(r_);  // what was queued lies beneath
-        EachOpenPart(centre, [&](const SDL_Rect& part) {
-            for (int row = 0; row < part.h; ++row)
-                std::fill_n(reinterpret_cast<Uint32*>(static_cast<Uint8*>(target_->pixels) +
-                                                      size_t(part.y + row) * target_->pitch) +
-                                part.x,
-                            part.w, colour);
+        const blend::Kernels& k = blend::Best();
+        EachOpenPart(area, [&](const SDL_Rect& part) {
+            for (int row = 0; row < part.h; ++row) {
+                Uint32 colour = d.rowColours[size_t(part.y + row - area.y)];
+                auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target_->pixels) +
+                                                     size_t(part.y + row) * target_->pitch) +
+                           part.x;
+                // A blend of an opaque pixel is a copy of it; a translucent one needs the blend.
+                if (d.opaque || colour >= 0xff000000u) {
+                    std::fill_n(to, part.w, colour);
+                } else {
+                    scratch_.assign(size_t(part.w), colour);
+                    k.over(to, scratch_.data(), part.w);
+                }
+            }
         });
         return;
     }
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r_, colour >> 16 & 255, colour >> 8 & 255, colour & 255, 255);
-    Emit([&] { SDL_RenderFillRect(r_, &centre); });
+    SDL_SetRenderDrawBlendMode(r_, d.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    for (int row = 0; row < area.h; ++row) {
+        Uint32 colour = d.rowColours[size_t(row)];
+        SDL_Rect line{area.x, area.y + row, area.w, 1};
+        SDL_SetRenderDrawColor(r_, colour >> 16 & 255, colour >> 8 & 255, colour & 255,
+                               colour >> 24);
+        Emit([&] { SDL_RenderFillRect(r_, &line); });
+    }
 }
 
 bool SdlRenderer::Steady(const engine::ImageView& iv, Uint32 rgb) {

@@ -56,8 +56,10 @@ class SdlRenderer {
         bool knownOpaque = false;  // the file has no alpha: nothing to scan
         double used = 0;
         // The centre of its nine-slice, when that is one opaque colour (A8R8G8B8); 0 for not,
-        // 1 for not yet looked at.
+        // 1 for not yet looked at. rowsAlike: each row of the middle column is one colour (-1:
+        // not yet looked at).
         Uint32 flatCentre = 1;
+        int rowsAlike = -1;
         // Draws of it still to come in the frame `counted`: the decoded pixels go after the last.
         int pending = 0;
         size_t counted = 0;
@@ -76,8 +78,10 @@ class SdlRenderer {
             return std::hash<const void*>()(k.sprite) ^ size_t(mix ^ mix >> 32);
         }
     };
-    // A nine-slice whose centre is one opaque colour is kept without its centre: the bands
-    // around it, each a texture, placed in the w x h image; the centre is filled when drawn.
+    // A nine-slice kept in pieces: where each source row of its middle column is one colour,
+    // the two side columns as textures and the middle as a colour a row; else, where its centre
+    // is one opaque colour, the four bands around the centre and that colour. The pieces are
+    // placed in the w x h image; the colours are filled (or blended) when drawn.
     struct Piece {
         SDL_Texture* texture = nullptr;
         SDL_Rect at{0, 0, 0, 0};
@@ -88,8 +92,8 @@ class SdlRenderer {
         bool opaque = false;
         double used = 0;
         std::vector<Piece> pieces;
-        SDL_Rect centre{0, 0, 0, 0};
-        Uint32 centreColour = 0;
+        SDL_Rect filled{0, 0, 0, 0};     // drawn a colour a row
+        std::vector<Uint32> rowColours;  // A8R8G8B8, one for each row of `filled`
     };
     struct TextTex {
         SDL_Texture* texture = nullptr;
@@ -178,6 +182,7 @@ class SdlRenderer {
     SDL_Rect coverRect_{0, 0, 0, 0}, clip_{0, 0, 0, 0};
     bool belowCover_ = false;
     std::vector<SDL_Rect> strips_;  // the parts of the area the cover leaves open
+    std::vector<Uint32> scratch_;   // a row of one colour, for the blend
 };
 
 }  // namespace velmora::sdl

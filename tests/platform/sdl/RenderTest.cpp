@@ -243,24 +243,29 @@ TEST_F(RenderTest, SceneMatchesReferencePicture) {
                                  << VELMORA_SDL_OUTPUT_DIR;
 }
 
-// A nine-slice whose centre is one colour is kept as the bands around it and its centre filled
-// when drawn. Against the same frame with one centre pixel changed (drawn whole), every pixel
+// A nine-slice is kept in pieces where its middle column's rows are each one colour (the sides
+// as textures, the middle a colour a row) or its centre is one colour (the bands around it, the
+// centre filled). Against the same frame with one centre pixel changed (drawn whole), every pixel
 // away from that one must be the same byte, at sizes that round differently, over a pattern
-// (rounded, translucent corners), tinted, and small enough for the corners to shrink.
-TEST_F(RenderTest, ANineSliceWithAOneColourCentreDrawsTheBytesOfTheWholeImage) {
-    auto frame = [](bool flat) {
-        return MakeSprite(24, 24,
-                          [flat](int x, int y) {
-                              bool edge = x < 6 || y < 6 || x >= 18 || y >= 18;
-                              bool corner = (x < 2 || x >= 22) && (y < 2 || y >= 22);
-                              if (!flat && x == 12 && y == 12)
-                                  return std::array<uint8_t, 4>{10, 200, 30, 255};
-                              if (!edge) return std::array<uint8_t, 4>{240, 230, 200, 255};
-                              return std::array<uint8_t, 4>{
-                                  uint8_t(40 + x * 9), uint8_t(30 + y * 8), uint8_t(x * y % 200),
-                                  uint8_t(corner ? 90 : 255)};
-                          },
-                          {6, 6, 6, 6});
+// (translucent corners and rows), tinted, and small enough for the corners to shrink.
+TEST_F(RenderTest, ANineSliceKeptInPiecesDrawsTheBytesOfTheWholeImage) {
+    enum Kind { FlatCentre, RowsAlike };
+    auto frame = [](Kind kind, bool changed) {
+        return MakeSprite(
+            24, 24,
+            [kind, changed](int x, int y) {
+                bool edge = x < 6 || y < 6 || x >= 18 || y >= 18;
+                bool corner = (x < 2 || x >= 22) && (y < 2 || y >= 22);
+                bool middle = x >= 6 && x < 18;
+                if (changed && x == 12 && y == 12) return std::array<uint8_t, 4>{10, 200, 30, 255};
+                if (kind == RowsAlike && middle)  // a gradient down, translucent at the edges
+                    return std::array<uint8_t, 4>{uint8_t(20 + y * 9), uint8_t(250 - y * 7), 90,
+                                                  uint8_t(y < 2 || y >= 22 ? 70 + y : 255)};
+                if (!edge) return std::array<uint8_t, 4>{240, 230, 200, 255};
+                return std::array<uint8_t, 4>{uint8_t(40 + x * 9), uint8_t(30 + y * 8),
+                                              uint8_t(x * y % 200), uint8_t(corner ? 90 : 255)};
+            },
+            {6, 6, 6, 6});
     };
     auto checker = MakeSprite(8, 8, [](int x, int y) {
         return std::array<uint8_t, 4>{uint8_t((x + y) % 2 ? 20 : 200), 60, 90, 255};
@@ -275,13 +280,13 @@ TEST_F(RenderTest, ANineSliceWithAOneColourCentreDrawsTheBytesOfTheWholeImage) {
         {{150, -20}, {41, 37}, Color::White()},
         {{0, -380}, {9, 8}, Color::White()},  // borders wider than the image: drawn whole
     };
-    auto draw = [&](bool flat) {
+    auto draw = [&](Kind kind, bool changed) {
         SdlPlatform platform(true);
         EXPECT_TRUE(platform.Init());
         engine::FrameLoop loop;
         ViewNode* root = loop.AddRoot(ViewNode::Make("_canvas"));
         Image(Add(root, "Background", {0, 0}, {640, 1138}), checker, ImageType::Tiled);
-        engine::SpritePtr sprite = frame(flat);
+        engine::SpritePtr sprite = frame(kind, changed);
         for (const Case& c : cases)
             Image(Add(root, "Frame", c.at, c.size), sprite, ImageType::Sliced, c.color);
         for (int i = 0; i < 2; ++i) {  // the second frame bakes the steady tint
@@ -290,9 +295,6 @@ TEST_F(RenderTest, ANineSliceWithAOneColourCentreDrawsTheBytesOfTheWholeImage) {
         }
         return platform.Capture();
     };
-    sdl::Image pieces = draw(true), whole = draw(false);
-    ASSERT_EQ(pieces.width, whole.width);
-    ASSERT_EQ(pieces.height, whole.height);
     // Where the changed pixel shows: about the middle of each frame, out to two source pixels'
     // stretch from it.
     const float k = 360.f / 640;
@@ -304,19 +306,24 @@ TEST_F(RenderTest, ANineSliceWithAOneColourCentreDrawsTheBytesOfTheWholeImage) {
         }
         return false;
     };
-    int compared = 0, differ = 0;
-    for (int y = 0; y < pieces.height; ++y)
-        for (int x = 0; x < pieces.width; ++x) {
-            if (nearChange(x, y)) continue;
-            ++compared;
-            if (std::memcmp(pieces.At(x, y), whole.At(x, y), 4) != 0 && differ++ == 0)
-                ADD_FAILURE() << "first difference at " << x << "," << y;
-        }
-    EXPECT_EQ(differ, 0);
-    EXPECT_GT(compared, pieces.width * pieces.height * 9 / 10);
-    // And the centre is the flat colour where the two differ (the change did show there).
-    EXPECT_NE(std::memcmp(pieces.At(95, 106), whole.At(95, 106), 3), 0);
-    EXPECT_EQ(pieces.At(95, 106)[0], 240);
+    for (Kind kind : {FlatCentre, RowsAlike}) {
+        SCOPED_TRACE(kind == FlatCentre ? "one-colour centre" : "rows of one colour");
+        sdl::Image pieces = draw(kind, false), whole = draw(kind, true);
+        ASSERT_EQ(pieces.width, whole.width);
+        ASSERT_EQ(pieces.height, whole.height);
+        int compared = 0, differ = 0;
+        for (int y = 0; y < pieces.height; ++y)
+            for (int x = 0; x < pieces.width; ++x) {
+                if (nearChange(x, y)) continue;
+                ++compared;
+                if (std::memcmp(pieces.At(x, y), whole.At(x, y), 4) != 0 && differ++ == 0)
+                    ADD_FAILURE() << "first difference at " << x << "," << y;
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(compared, pieces.width * pieces.height * 9 / 10);
+        // The change did show where it was left out.
+        EXPECT_NE(std::memcmp(pieces.At(95, 106), whole.At(95, 106), 3), 0);
+    }
 }
 
 TEST_F(RenderTest, SteadyFramesMakeNoTexturesAndUnusedOnesGo) {
