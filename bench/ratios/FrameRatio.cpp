@@ -1,6 +1,8 @@
-// One full software frame of the main screen, idle and with a dialog open, side by side with two
-// bare programs on the same target: a memcpy of the whole frame (the memory's floor) and SDL
-// clearing and blending three full-screen layers. Prints the medians and their ratios.
+// Software frames of the main screen side by side with two bare programs on the same target: a
+// memcpy of the whole frame (the memory's floor) and SDL clearing and blending three full-screen
+// layers. The game's frames: a spinning one (reels turning, as a player sees it: drawn where it
+// changed), the same drawn whole, and the idle screen and a dialog drawn whole. Prints the
+// medians and their ratios.
 //   bench_frame_ratio [FRAMES [WIDTHxHEIGHT]]   (default 60 frames at 1080x1920)
 #include <SDL.h>
 
@@ -77,6 +79,27 @@ double MemcpyMs(int n, int w, int h) {
     return ms;
 }
 
+// Frames while the reels turn, spin after spin: the median time of Render alone (the loop's
+// step is not timed); whole: each drawn as if nothing had been drawn before. A first frame that
+// draws nothing new is not counted.
+double SpinningMs(int n, velmora::app::Scene& scene, velmora::sdl::SdlPlatform& platform,
+                  bool whole) {
+    std::vector<double> ms;
+    // Whole spins: from the reels' first turn to their stop.
+    while (int(ms.size()) < n || scene.game->IsSpinning()) {
+        if (!scene.game->IsSpinning()) velmora::app::OnKey(scene, "Space");
+        scene.loop.Step(1 / 60.f);
+        if (!scene.game->IsSpinning()) continue;
+        if (whole) platform.Invalidate();
+        auto t0 = std::chrono::steady_clock::now();
+        bool drawn = platform.Render(scene.loop);
+        auto t1 = std::chrono::steady_clock::now();
+        if (drawn) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    std::nth_element(ms.begin(), ms.begin() + ms.size() / 2, ms.end());
+    return ms[ms.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,6 +136,10 @@ int main(int argc, char** argv) {
     double copy = MemcpyMs(n, screen.width, screen.height);
     double bare = BareBlendMs(n, screen.width, screen.height);
     double idle = MedianMs(n, full);
+    double spinning = SpinningMs(n, *scene, platform, false);
+    double spinningWhole = SpinningMs(n, *scene, platform, true);
+    while (scene->game->IsSpinning())
+        scene->loop.Step(1 / 60.f);
     scene->game->ShowAlert(
         "Title", "A dialog in front of the machine", "OK", [] {}, "");
     for (int i = 0; i < 60; ++i)
@@ -121,16 +148,17 @@ int main(int argc, char** argv) {
     double bare2 = BareBlendMs(n, screen.width, screen.height);
     bare = std::min(bare, bare2);
     copy = std::min(copy, MemcpyMs(n, screen.width, screen.height));
-    std::printf("screen %dx%d, median of %d frames\n", screen.width, screen.height, n);
+    std::printf("screen %dx%d, median of %d frames (spinning: of whole spins, at least %d)\n",
+                screen.width, screen.height, n, n);
     std::printf("memcpy of the frame        %7.2f ms\n", copy);
     std::printf("bare three-layer blend     %7.2f ms\n", bare);
-    std::printf(
-        "main screen                %7.2f ms   %.2fx the memcpy (goal <= 2x)   %.2fx the bare "
-        "blend\n",
-        idle, idle / copy, idle / bare);
-    std::printf(
-        "main screen with a dialog  %7.2f ms   %.2fx the memcpy                %.2fx the bare "
-        "blend\n",
-        dialog, dialog / copy, dialog / bare);
+    auto line = [&](const char* what, double ms, const char* goal) {
+        std::printf("%-26s %7.2f ms   %.2fx the memcpy %-14s %.2fx the bare blend\n", what, ms,
+                    ms / copy, goal, ms / bare);
+    };
+    line("spinning frame", spinning, "(goal <= 2x)");
+    line("spinning frame drawn whole", spinningWhole, "");
+    line("main screen drawn whole", idle, "");
+    line("main screen with a dialog", dialog, "");
     return 0;
 }

@@ -7,6 +7,11 @@ Usage: python3 bench/ratios/ratios.py [BUILD_DIR]   (a Release build: -DCMAKE_BU
 The window figures need Xvfb (tools/deps.sh installs it). Each figure is the median of a few
 runs, the game's and the bare program's taken in turn, so that what else the machine does
 weighs on both alike; the machine's load is printed at the start and the end.
+
+The frame figure is a spinning frame (reels turning, numbers counting) drawn as the game draws
+it: only where it changed since the frame before. The same frames drawn whole, and the idle
+screen and a dialog drawn whole, are printed under it. The game's windows play seed 3, so that
+every run sees the same spins.
 """
 import os
 import signal
@@ -103,7 +108,7 @@ def game_window(display, script, extra_env=None):
         path = os.path.join(d, "s.txt")
         with open(path, "w") as f:
             f.write(script)
-        return window_share(display, [player, "--data-dir", os.path.join(d, "data"),
+        return window_share(display, [player, "--seed", "3", "--data-dir", os.path.join(d, "data"),
                                       "--script", path], extra_env)
 
 
@@ -120,10 +125,14 @@ def frames():
     for size in ("1080x1920", "2160x3840"):
         text = out([os.path.join(ratios, "bench_frame_ratio"), "40", size])
         copy = field(text, "memcpy of the frame")
-        main = field(text, "main screen  ")
+        spin = field(text, "spinning frame  ")
+        whole = field(text, "spinning frame drawn whole")
+        main = field(text, "main screen drawn whole")
         dialog = field(text, "main screen with a dialog")
-        row(f"full frame {size} / memcpy of the frame", f"{main:.2f} / {copy:.2f} ms = "
-            f"{main / copy:.2f}x", "goal <= 2x")
+        row(f"spinning frame {size} / memcpy of the frame", f"{spin:.2f} / {copy:.2f} ms = "
+            f"{spin / copy:.2f}x", "goal <= 2x")
+        row(f"  the same frames drawn whole", f"{whole:.2f} ms = {whole / copy:.2f}x")
+        row(f"  the idle main screen drawn whole", f"{main:.2f} ms = {main / copy:.2f}x")
         row(f"  the same with a dialog", f"{dialog:.2f} ms = {dialog / copy:.2f}x")
         row(f"  SDL's bare three-layer blend (the old 1x)",
             f"{field(text, 'bare three-layer blend'):.2f} ms")
@@ -159,7 +168,8 @@ def windows():
         display = ":" + xvfb.stdout.readline().decode().strip()
         spins = deny + "".join(f"{f} key Space\n" for f in range(10, 14 * 60, 20))
         (share, _), (bshare, _) = side_by_side(lambda: game_window(display, spins),
-                                               lambda: window_share(display, [bare, "animate"]))
+                                               lambda: window_share(display, [bare, "animate"]),
+                                               reps=5)
         row("spinning window / bare 60 fps animation, CPU",
             f"{share:.1f} / {bshare:.1f} % = {share / bshare:.2f}x", "goal <= 1.2x")
         (share, wakes), (bshare, bwakes) = side_by_side(

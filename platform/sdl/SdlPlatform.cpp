@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 #ifdef __EMSCRIPTEN__
 #include <emscripten/html5.h>
 #endif
@@ -332,6 +333,8 @@ bool SdlPlatform::Render(const engine::FrameLoop& loop) {
     if (!mustDraw_ && &loop == lastLoop_ && signature == drawnSignature_ &&
         loop.InputsHandled() == drawnInputs_)
         return false;
+    // What forces a frame (shown again, resized, a new scene) also leaves nothing to keep.
+    if (mustDraw_) draw_->Invalidate();
     mustDraw_ = false;
     drewLast_ = true;
     lastLoop_ = &loop;
@@ -340,10 +343,22 @@ bool SdlPlatform::Render(const engine::FrameLoop& loop) {
     ++framesDrawn_;
     draw_->Draw(loop, box, loop.time.time);
     if (!window_) return true;
-    SDL_RenderPresent(renderer_);
+    Present();
     presented_ = true;
     JudgeVsync(presentedBefore);
     return true;
+}
+
+void SdlPlatform::Present() {
+    // A software window's surface goes to the screen by the rectangles that changed on it.
+    std::vector<SDL_Rect> changed;
+    if (draw_->DrawsWindowSurface() && !draw_->TakeChanged(changed)) {
+        SDL_RenderFlush(renderer_);
+        if (changed.empty() ||
+            SDL_UpdateWindowSurfaceRects(window_, changed.data(), int(changed.size())) == 0)
+            return;
+    }
+    SDL_RenderPresent(renderer_);
 }
 
 void SdlPlatform::JudgeVsync(bool presentedBefore) {

@@ -141,6 +141,7 @@ class SdlPlatform {
     std::unique_ptr<SdlAudioDevice> audio_;
     std::unique_ptr<GamePads> pads_;
     bool InitPads();
+    void Present();
     void JudgeVsync(bool presentedBefore);
     static constexpr int kPresentsJudged = 30;
 

@@ -171,41 +171,94 @@ void SdlRenderer::Draw(const engine::FrameLoop& loop, const Letterbox& box, doub
         if (SDL_Window* w = SDL_RenderGetWindow(r_)) target_ = SDL_GetWindowSurface(w);
     if (!OursToDraw(target_)) target_ = nullptr;
     // The cover first: a screen-sized picture is decoded, made at its drawn size and its decoded
-    // pixels let go before the rest are decoded, so the two never add up with all the others.
-    cover_ = nullptr;
+    // pixels let go before the rest are decoded, so the two never add up with all the others. Only
+    // a frame drawn whole needs it: one drawn in part has its pictures already.
     clip_ = area;
-    for (auto& root : loop.Roots())
-        FindCover(*root, Transform{}, area);
-    if (loop.Overlay()) FindCover(*loop.Overlay(), Transform{}, area);
-    Preload(loop);
-    // The clear, too, is only needed where the cover leaves the target open.
-    SDL_RenderSetClipRect(r_, nullptr);
-    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    if (cover_) {
-        int outW = 0, outH = 0;
-        SDL_GetRendererOutputSize(r_, &outW, &outH);
-        Subtract({0, 0, outW, outH}, coverRect_, strips_);
-        if (!strips_.empty()) SDL_RenderFillRects(r_, strips_.data(), int(strips_.size()));
-        Subtract(area, coverRect_, strips_);
-    } else {
-        SDL_RenderClear(r_);
+    if (whole_ || !target_) {
+        for (auto& root : loop.Roots())
+            MakeCoverFirst(*root, Transform{}, area);
+        if (loop.Overlay()) MakeCoverFirst(*loop.Overlay(), Transform{}, area);
     }
-    belowCover_ = cover_ != nullptr;
-
+    Preload(loop);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(r_, &outW, &outH);
+    SDL_Rect output{0, 0, outW, outH};
+    list_.assign(kClears, DrawCmd{});
     clip_ = area;
-    SDL_RenderSetClipRect(r_, &area);
     for (auto& root : loop.Roots())
         DrawNode(*root, Transform{}, area);
     if (loop.Overlay()) DrawNode(*loop.Overlay(), Transform{}, area);
     DrawFocusRing(loop.focus);
-    SDL_RenderSetClipRect(r_, nullptr);
+    Cover(output, area);
+    Play(output, area);
     std::swap(lastColour_, colour_);
     colour_.clear();
     // Every texture this frame needs exists now; the decoded pixels behind them can go.
     for (auto& [k, st] : sprites_)
         if (st.surface && st.used == now_) SDL_FreeSurface(st.surface), st.surface = nullptr;
     Sweep();
+}
+
+bool SdlRenderer::Drawn::operator==(const Drawn& o) const {
+    auto same = [](const SDL_Rect& a, const SDL_Rect& b) {
+        return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    };
+    return target == o.target && pixels == o.pixels && w == o.w && h == o.h && pitch == o.pitch &&
+           format == o.format && same(output, o.output) && same(area, o.area) &&
+           covered == o.covered && same(cover, o.cover);
+}
+
+void SdlRenderer::Play(const SDL_Rect& output, const SDL_Rect& area) {
+    Drawn now{target_,
+              target_ ? target_->pixels : nullptr,
+              target_ ? target_->w : 0,
+              target_ ? target_->h : 0,
+              target_ ? target_->pitch : 0,
+              target_ ? target_->format->format : 0,
+              output,
+              area,
+              covered_ ? coverRect_ : SDL_Rect{},
+              covered_};
+    // Only a target that keeps what was drawn on it can be drawn in part.
+    bool whole = whole_ || !target_ || !(now == drawn_);
+    redrawn_ = whole ? std::vector<SDL_Rect>{output} : Damage(last_, list_, output);
+    for (const SDL_Rect& part : redrawn_) {
+        // What a later opaque draw hides all of in this part is not drawn: a reel's own
+        // background over the screen's.
+        size_t first = list_.size();
+        while (first > 0 && !Hides(list_[first - 1], part))
+            --first;
+        for (size_t i = first ? first - 1 : 0; i < list_.size(); ++i)
+            if (SDL_HasIntersection(&list_[i].reach, &part)) Run(list_[i], part);
+    }
+    SDL_RenderSetClipRect(r_, nullptr);
+    if (whole)
+        changedAll_ = true, changed_.clear();
+    else if (!changedAll_)
+        for (const SDL_Rect& part : redrawn_)
+            AddDamage(changed_, part);
+    std::swap(last_, list_);
+    drawn_ = now;
+    whole_ = !target_;
+}
+
+bool SdlRenderer::Hides(const DrawCmd& c, const SDL_Rect& part) {
+    // A plain copy, an unblended fill or rows set every pixel they reach whatever lay there.
+    bool sets = c.mode == SDL_BLENDMODE_NONE && !c.belowCover &&
+                ((c.kind == DrawCmd::Kind::Copy && c.ours) || c.kind == DrawCmd::Kind::Fill ||
+                 c.kind == DrawCmd::Kind::Rows);
+    const SDL_Rect& r = c.reach;
+    return sets && part.x >= r.x && part.y >= r.y && part.x + part.w <= r.x + r.w &&
+           part.y + part.h <= r.y + r.h;
+}
+
+bool SdlRenderer::TakeChanged(std::vector<SDL_Rect>& rects) {
+    bool all = changedAll_;
+    rects = std::move(changed_);
+    changed_.clear();
+    changedAll_ = false;
+    if (all) rects.clear();
+    return all;
 }
 
 SDL_FPoint SdlRenderer::ToOutput(engine::Vec2 p) const {
@@ -238,7 +291,8 @@ bool SdlRenderer::AxisAligned(const Transform& t) {
            det > 0;
 }
 
-void SdlRenderer::FindCover(const engine::ViewNode& n, const Transform& parent, SDL_Rect clip) {
+void SdlRenderer::MakeCoverFirst(const engine::ViewNode& n, const Transform& parent,
+                                 SDL_Rect clip) {
     if (!n.ActiveSelf() || n.IsDestroyed()) return;
     Transform t = parent.Then(n);
     for (auto& c : n.Components()) {
@@ -251,21 +305,46 @@ void SdlRenderer::FindCover(const engine::ViewNode& n, const Transform& parent, 
         if (r.w * r.h * 4 < clip_.w * clip_.h) continue;
         if (const engine::SpritePtr& sprite =
                 iv->overrideSprite ? iv->overrideSprite : iv->sprite) {
-            // Plain white only: that is the texture the draw will use, so its opacity holds.
+            // Plain white only: that is the texture the draw will use.
             if (Byte(col.r) < 255 || Byte(col.g) < 255 || Byte(col.b) < 255) continue;
             SpriteTex* st = SpriteFor(sprite);
             int w = int(std::lround(n.size.x * k_)), h = int(std::lround(n.size.y * k_));
-            if (!st || !st->opaque ||
-                !TextureFor(sprite, *st, iv->type, w, h, 0xffffff, true).opaque)
-                continue;
+            if (st && st->opaque) TextureFor(sprite, *st, iv->type, w, h, 0xffffff, true);
         }
-        cover_ = c.get(), coverRect_ = r;
     }
     SDL_Rect inner = clip;
     if (n.ChildCount() && n.GetComponent<engine::RectClip>()) inner = Intersect(clip, Bounds(n, t));
     if (inner.w <= 0 || inner.h <= 0) return;
     for (size_t i = 0; i < n.ChildCount(); ++i)
-        FindCover(*n.Child(i), t, inner);
+        MakeCoverFirst(*n.Child(i), t, inner);
+}
+
+void SdlRenderer::Cover(const SDL_Rect& output, const SDL_Rect& area) {
+    // The last opaque draw that hides much of the screen: what lies beneath is drawn only where
+    // it shows, the clear included.
+    covered_ = false;
+    size_t at = list_.size();
+    while (at > kClears && !covered_) {
+        const DrawCmd& c = list_[--at];
+        covered_ = c.mode == SDL_BLENDMODE_NONE &&
+                   (c.kind == DrawCmd::Kind::Copy || c.kind == DrawCmd::Kind::Fill) &&
+                   int64_t(c.reach.w) * c.reach.h * 4 >= int64_t(area.w) * area.h;
+    }
+    if (covered_) {
+        coverRect_ = list_[at].reach;
+        for (size_t i = 0; i < at; ++i)
+            list_[i].belowCover = true;
+    }
+    // The clear goes in the places kept for it at the start; those it does not need draw
+    // nothing.
+    clip_ = output;
+    if (covered_)
+        Subtract(output, coverRect_, strips_);
+    else
+        strips_.assign(1, output);
+    for (size_t i = 0; i < kClears; ++i)
+        list_[i] = i < strips_.size() ? FillCmd(strips_[i], {0, 0, 0, 255}, false) : DrawCmd{};
+    if (covered_) Subtract(area, coverRect_, strips_);
 }
 
 void SdlRenderer::DrawNode(const engine::ViewNode& n, const Transform& parent, SDL_Rect clip) {
@@ -273,7 +352,6 @@ void SdlRenderer::DrawNode(const engine::ViewNode& n, const Transform& parent, S
     Transform t = parent.Then(n);
     for (auto& c : n.Components()) {
         if (!c->enabled) continue;
-        if (c.get() == cover_) belowCover_ = false;
         if (auto* iv = dynamic_cast<const engine::ImageView*>(c.get()))
             DrawImage(*iv, n, t);
         else if (auto* tv = dynamic_cast<const engine::TextView*>(c.get()))
@@ -284,15 +362,11 @@ void SdlRenderer::DrawNode(const engine::ViewNode& n, const Transform& parent, S
     if (n.GetComponent<engine::RectClip>()) {
         inner = Intersect(clip, Bounds(n, t));
         if (inner.w <= 0 || inner.h <= 0) return;
-        clip_ = inner;
-        SDL_RenderSetClipRect(r_, &inner);
     }
+    clip_ = inner;
     for (size_t i = 0; i < n.ChildCount(); ++i)
         DrawNode(*n.Child(i), t, inner);
-    if (inner.x != clip.x || inner.y != clip.y || inner.w != clip.w || inner.h != clip.h) {
-        clip_ = clip;
-        SDL_RenderSetClipRect(r_, &clip);
-    }
+    clip_ = clip;
 }
 
 void SdlRenderer::DrawFocusRing(const engine::Focus& focus) {
@@ -300,7 +374,6 @@ void SdlRenderer::DrawFocusRing(const engine::Focus& focus) {
     if (!ring) return;
     // Layout units: the gap off the button's edge, then the dark, light and dark bands.
     constexpr float kGap = 4, kDark = 2.5f, kLight = 4;
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     auto frame = [&](float out, float width, SDL_Color c) {
         SDL_FPoint a =
             ToOutput({ring->centre.x - ring->half.x - out, ring->centre.y + ring->half.y + out});
@@ -313,8 +386,8 @@ void SdlRenderer::DrawFocusRing(const engine::Focus& focus) {
                             {x0, y1 - w, x1 - x0, w},
                             {x0, y0, w, y1 - y0},
                             {x1 - w, y0, w, y1 - y0}};
-        SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, 255);
-        SDL_RenderFillRects(r_, sides, 4);
+        for (const SDL_Rect& side : sides)
+            FillRect(side, c, false);
     };
     const SDL_Color dark{20, 10, 12, 255}, light{255, 255, 255, 255};
     frame(kGap + 2 * kDark + kLight, kDark, dark);
@@ -322,128 +395,224 @@ void SdlRenderer::DrawFocusRing(const engine::Focus& focus) {
     frame(kGap + kDark, kDark, dark);
 }
 
-template <class F>
-void SdlRenderer::Emit(F&& draw) {
-    if (!belowCover_) return draw();
-    for (const SDL_Rect& strip : strips_) {
-        SDL_Rect r = Intersect(clip_, strip);
-        if (r.w <= 0 || r.h <= 0) continue;
-        SDL_RenderSetClipRect(r_, &r);
-        draw();
-    }
-    SDL_RenderSetClipRect(r_, &clip_);
+DrawCmd SdlRenderer::Cmd(DrawCmd::Kind kind, SDL_BlendMode mode, Uint32 colour) const {
+    DrawCmd c;
+    c.kind = kind;
+    c.mode = mode;
+    c.colour = colour;
+    c.clip = clip_;
+    return c;
 }
 
-template <class F>
-void SdlRenderer::EachOpenPart(const SDL_Rect& d, F&& f) {
-    if (!belowCover_) {
-        if (SDL_Rect r = Intersect(clip_, d); r.w > 0 && r.h > 0) f(r);
-        return;
-    }
-    for (const SDL_Rect& strip : strips_)
-        if (SDL_Rect r = Intersect(Intersect(clip_, strip), d); r.w > 0 && r.h > 0) f(r);
+void SdlRenderer::FillRect(const SDL_Rect& d, SDL_Color col, bool blended) {
+    list_.push_back(FillCmd(d, col, blended));
 }
 
-bool SdlRenderer::FillTarget(const SDL_Rect& rect, SDL_Color col) {
-    SDL_RenderFlush(r_);  // what was queued lies beneath
+DrawCmd SdlRenderer::FillCmd(const SDL_Rect& d, SDL_Color col, bool blended) const {
+    DrawCmd c = Cmd(DrawCmd::Kind::Fill, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE,
+                    Uint32(col.a) << 24 | Uint32(col.r) << 16 | Uint32(col.g) << 8 | col.b);
     // As SDL's software renderer: a fill narrower than a pixel still covers one.
-    SDL_Rect d{rect.x, rect.y, std::max(rect.w, 1), std::max(rect.h, 1)};
-    EachOpenPart(d, [&](const SDL_Rect& r) { BlendFill(target_, r, col); });
-    return true;
+    c.dst = d;
+    c.reach = Intersect(c.clip, {d.x, d.y, std::max(d.w, 1), std::max(d.h, 1)});
+    // A translucent fill is ours (a dialog's dim over the whole screen).
+    c.ours = target_ && blended;
+    if (c.ours) c.dst = {d.x, d.y, std::max(d.w, 1), std::max(d.h, 1)};
+    return c;
 }
 
-bool SdlRenderer::CopyToTarget(SDL_Texture* tex, const SDL_Rect* src, const SDL_Rect& d) {
+void SdlRenderer::Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_Rect& d, SDL_BlendMode mode,
+                       Uint32 mod) {
+    DrawCmd c = Cmd(DrawCmd::Kind::Copy, mode, mod);
+    c.texture = tex;
+    c.serial = Serial(tex);
+    c.whole = !src;
+    if (src) c.src = *src;
+    c.dst = d;
+    c.reach = Intersect(c.clip, d);
+    c.ours = target_ && Ours(c);
+    list_.push_back(c);
+}
+
+bool SdlRenderer::Ours(DrawCmd& c) const {
     Uint32 format = 0;
     int access = 0, tw = 0, th = 0;
-    SDL_BlendMode mode = SDL_BLENDMODE_INVALID;
-    Uint8 r = 255, g = 255, b = 255, a = 255;
-    if (SDL_QueryTexture(tex, &format, &access, &tw, &th) != 0 || format != kFormat ||
-        access != SDL_TEXTUREACCESS_STREAMING || SDL_GetTextureBlendMode(tex, &mode) != 0)
+    if (SDL_QueryTexture(c.texture, &format, &access, &tw, &th) != 0 || format != kFormat ||
+        access != SDL_TEXTUREACCESS_STREAMING)
         return false;
-    SDL_Rect s = src ? *src : SDL_Rect{0, 0, tw, th};
+    SDL_Rect s = c.whole ? SDL_Rect{0, 0, tw, th} : c.src;
+    const SDL_Rect& d = c.dst;
     if (s.w != d.w || s.h != d.h || s.x < 0 || s.y < 0 || s.x + s.w > tw || s.y + s.h > th)
         return false;
-    SDL_GetTextureColorMod(tex, &r, &g, &b);
-    SDL_GetTextureAlphaMod(tex, &a);
-    Uint32 mod = Uint32(a) << 24 | Uint32(r) << 16 | Uint32(g) << 8 | b;
     // A modulated copy with no blend is SDL's, and never drawn here: opaque copies are white.
-    if ((mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_NONE) ||
-        (mode == SDL_BLENDMODE_NONE && mod != 0xffffffffu))
+    if ((c.mode != SDL_BLENDMODE_BLEND && c.mode != SDL_BLENDMODE_NONE) ||
+        (c.mode == SDL_BLENDMODE_NONE && c.colour != 0xffffffffu))
         return false;
+    // A software texture's pixels stay where they are while it lives.
     void* pixels = nullptr;
     int pitch = 0;
-    SDL_RenderFlush(r_);  // what was queued lies beneath
-    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
-    const blend::Kernels& k = blend::Best();
-    EachOpenPart(d, [&](const SDL_Rect& part) {
-        int sx = s.x + part.x - d.x, sy = s.y + part.y - d.y;
-        for (int y = 0; y < part.h; ++y) {
-            auto* to = reinterpret_cast<uint32_t*>(static_cast<Uint8*>(target_->pixels) +
-                                                   size_t(part.y + y) * target_->pitch) +
-                       part.x;
-            auto* from = reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(pixels) +
-                                                           size_t(sy + y) * pitch) +
-                         sx;
-            if (mode == SDL_BLENDMODE_NONE)
-                blend::Copy(to, from, part.w);
-            else if (mod == 0xffffffffu)
-                k.over(to, from, part.w);
+    if (SDL_LockTexture(c.texture, nullptr, &pixels, &pitch) != 0) return false;
+    SDL_UnlockTexture(c.texture);
+    c.src = s;
+    c.pixels = pixels;
+    c.pitch = pitch;
+    return true;
+}
+
+void SdlRenderer::Stamp(SDL_Texture* tex) {
+    SDL_SetTextureUserData(tex, reinterpret_cast<void*>(++serial_));
+}
+
+uintptr_t SdlRenderer::Serial(SDL_Texture* tex) {
+    return reinterpret_cast<uintptr_t>(SDL_GetTextureUserData(tex));
+}
+
+void SdlRenderer::Run(const DrawCmd& c, const SDL_Rect& part) {
+    SDL_Rect clip = Intersect(c.clip, part);
+    if (clip.w <= 0 || clip.h <= 0) return;
+    auto each = [&](auto&& draw) {
+        if (!c.belowCover) return draw(clip);
+        for (const SDL_Rect& strip : strips_)
+            if (SDL_Rect r = Intersect(clip, strip); r.w > 0 && r.h > 0) draw(r);
+    };
+    SDL_Color col{Uint8(c.colour >> 16), Uint8(c.colour >> 8), Uint8(c.colour),
+                  Uint8(c.colour >> 24)};
+    if (c.ours) {
+        SDL_RenderFlush(r_);  // what was queued lies beneath
+        each([&](const SDL_Rect& r) {
+            SDL_Rect in = Intersect(c.dst, r);
+            if (in.w <= 0 || in.h <= 0) return;
+            if (c.kind == DrawCmd::Kind::Fill)
+                BlendFill(target_, in, col);
+            else if (c.kind == DrawCmd::Kind::Rows)
+                RowsPart(c, in);
             else
-                k.overModulated(to, from, part.w, mod);
+                CopyPart(c, in);
+        });
+        return;
+    }
+    if (c.kind == DrawCmd::Kind::Fill || c.kind == DrawCmd::Kind::Geometry) {
+        SDL_SetRenderDrawBlendMode(r_, c.mode);
+        SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
+    } else {
+        SDL_SetTextureBlendMode(c.texture, c.mode);
+        SDL_SetTextureColorMod(c.texture, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(c.texture, col.a);
+    }
+    const SDL_Rect* src = c.whole ? nullptr : &c.src;
+    const int quad[6] = {0, 1, 2, 1, 3, 2};
+    each([&](const SDL_Rect& r) {
+        SDL_RenderSetClipRect(r_, &r);
+        switch (c.kind) {
+            case DrawCmd::Kind::Fill:
+                SDL_RenderFillRect(r_, &c.dst);
+                break;
+            case DrawCmd::Kind::Copy:
+                SDL_RenderCopy(r_, c.texture, src, &c.dst);
+                break;
+            case DrawCmd::Kind::CopyEx:
+                SDL_RenderCopyExF(r_, c.texture, src, &c.to, c.angle, nullptr, c.flip);
+                break;
+            case DrawCmd::Kind::Geometry:
+                SDL_RenderGeometry(r_, nullptr, c.v, 4, quad, 6);
+                break;
+            case DrawCmd::Kind::Rows:  // only ever ours
+                break;
         }
     });
-    SDL_UnlockTexture(tex);
-    return true;
+}
+
+void SdlRenderer::RowsPart(const DrawCmd& c, const SDL_Rect& part) {
+    const blend::Kernels& k = blend::Best();
+    auto* colours = static_cast<const Uint32*>(c.pixels);
+    for (int row = 0; row < part.h; ++row) {
+        Uint32 colour = colours[size_t(part.y + row - c.dst.y)];
+        auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target_->pixels) +
+                                             size_t(part.y + row) * target_->pitch) +
+                   part.x;
+        // A blend of an opaque pixel is a copy of it; a translucent one needs the blend.
+        if (c.mode == SDL_BLENDMODE_NONE || colour >= 0xff000000u) {
+            std::fill_n(to, part.w, colour);
+        } else {
+            scratch_.assign(size_t(part.w), colour);
+            k.over(to, scratch_.data(), part.w);
+        }
+    }
+}
+
+void SdlRenderer::CopyPart(const DrawCmd& c, const SDL_Rect& part) {
+    const blend::Kernels& k = blend::Best();
+    int sx = c.src.x + part.x - c.dst.x, sy = c.src.y + part.y - c.dst.y;
+    for (int y = 0; y < part.h; ++y) {
+        auto* to = reinterpret_cast<uint32_t*>(static_cast<Uint8*>(target_->pixels) +
+                                               size_t(part.y + y) * target_->pitch) +
+                   part.x;
+        auto* from = reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(c.pixels) +
+                                                       size_t(sy + y) * c.pitch) +
+                     sx;
+        if (c.mode == SDL_BLENDMODE_NONE)
+            blend::Copy(to, from, part.w);
+        else if (c.colour == 0xffffffffu)
+            k.over(to, from, part.w);
+        else
+            k.overModulated(to, from, part.w, c.colour);
+    }
 }
 
 void SdlRenderer::Blit(SDL_Texture* tex, const SDL_Rect* src, int w, int h, const Transform& t,
-                       engine::Vec2 center, bool opaque) {
+                       engine::Vec2 center, bool opaque, Uint32 mod) {
     SDL_FPoint c = ToOutput(t.Apply(center));
     if (AxisAligned(t)) {
         SDL_Rect d{int(std::lround(c.x - w * 0.5f)), int(std::lround(c.y - h * 0.5f)), w, h};
         // An opaque 1:1 copy is a plain copy: nothing beneath shows through.
-        Uint8 alpha = 255;
-        SDL_GetTextureAlphaMod(tex, &alpha);
-        SDL_SetTextureBlendMode(tex,
-                                opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        if (target_ && CopyToTarget(tex, src, d)) return;
-        Emit([&] { SDL_RenderCopy(r_, tex, src, &d); });
+        Copy(tex, src, d, opaque && (mod >> 24) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND,
+             mod);
         return;
     }
     float sx = std::hypot(t.a, t.b), sy = std::hypot(t.c, t.d);
     float det = t.a * t.d - t.b * t.c;
     float angle = std::atan2(t.b, t.a) * 57.29578f;
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_FRect d{c.x - w * sx * 0.5f, c.y - h * sy * 0.5f, w * sx, h * sy};
-    Emit([&] {
-        SDL_RenderCopyExF(r_, tex, src, &d, -angle, nullptr,
-                          det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
-    });
+    DrawCmd cmd = Cmd(DrawCmd::Kind::CopyEx, SDL_BLENDMODE_BLEND, mod);
+    cmd.texture = tex;
+    cmd.serial = Serial(tex);
+    cmd.whole = !src;
+    if (src) cmd.src = *src;
+    cmd.to = {c.x - w * sx * 0.5f, c.y - h * sy * 0.5f, w * sx, h * sy};
+    cmd.angle = -angle;
+    cmd.flip = det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    // Turned about its centre, it stays within the circle through its corners.
+    float radius = std::hypot(cmd.to.w, cmd.to.h) * 0.5f + 2;
+    int x0 = int(std::floor(c.x - radius)), y0 = int(std::floor(c.y - radius));
+    int x1 = int(std::ceil(c.x + radius)), y1 = int(std::ceil(c.y + radius));
+    cmd.reach = Intersect(cmd.clip, {x0, y0, x1 - x0, y1 - y0});
+    list_.push_back(cmd);
 }
 
 void SdlRenderer::Fill(engine::Color c, engine::Vec2 center, engine::Vec2 size,
                        const Transform& t) {
     SDL_Color col{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
-    SDL_SetRenderDrawBlendMode(r_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (t.b == 0 && t.c == 0 && t.a > 0 && t.d > 0) {
         SDL_FPoint p0 = ToOutput(t.Apply({center.x - size.x / 2, center.y + size.y / 2}));
         SDL_FPoint p1 = ToOutput(t.Apply({center.x + size.x / 2, center.y - size.y / 2}));
         int l = int(std::lround(p0.x)), tp = int(std::lround(p0.y));
-        SDL_Rect d{l, tp, int(std::lround(p1.x)) - l, int(std::lround(p1.y)) - tp};
-        if (target_ && col.a < 255 && FillTarget(d, col)) return;
-        SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
-        Emit([&] { SDL_RenderFillRect(r_, &d); });
+        FillRect({l, tp, int(std::lround(p1.x)) - l, int(std::lround(p1.y)) - tp}, col,
+                 col.a < 255);
         return;
     }
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-    SDL_Vertex v[4];
+    DrawCmd cmd = Cmd(DrawCmd::Kind::Geometry, SDL_BLENDMODE_BLEND,
+                      Uint32(col.a) << 24 | Uint32(col.r) << 16 | Uint32(col.g) << 8 | col.b);
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
     int i = 0;
     for (float sy : {0.5f, -0.5f})
-        for (float sx : {-0.5f, 0.5f})
-            v[i++] = {
-                ToOutput(t.Apply({center.x + size.x * sx, center.y + size.y * sy})), col, {0, 0}};
-    const int idx[6] = {0, 1, 2, 1, 3, 2};
-    Emit([&] { SDL_RenderGeometry(r_, nullptr, v, 4, idx, 6); });
+        for (float sx : {-0.5f, 0.5f}) {
+            SDL_FPoint p = ToOutput(t.Apply({center.x + size.x * sx, center.y + size.y * sy}));
+            cmd.v[i++] = {p, col, {0, 0}};
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+    int l = int(std::floor(x0)) - 1, tp = int(std::floor(y0)) - 1;
+    cmd.reach =
+        Intersect(cmd.clip, {l, tp, int(std::ceil(x1)) + 1 - l, int(std::ceil(y1)) + 1 - tp});
+    list_.push_back(cmd);
 }
 
 SDL_Texture* SdlRenderer::MakeTexture(SDL_Surface* s) {
@@ -465,6 +634,7 @@ SDL_Texture* SdlRenderer::MakeTexture(SDL_Surface* s) {
     if (converted) SDL_FreeSurface(converted);
     if (!tex) return nullptr;
     ++made_;
+    Stamp(tex);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     return tex;
@@ -653,6 +823,7 @@ SdlRenderer::Shown SdlRenderer::TextureFor(const engine::SpritePtr& sprite, Spri
     SDL_FreeSurface(dst);
     SDL_UnlockTexture(tex);
     ++made_;
+    Stamp(tex);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     Derived& made = shaped_[key];
@@ -716,6 +887,7 @@ bool SdlRenderer::MakePieces(SpriteTex& st, SDL_Surface* src, const int xs[4], c
         SDL_FreeSurface(dst);
         SDL_UnlockTexture(tex);
         ++made_;
+        Stamp(tex);
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
         d.pieces.push_back({tex, band.at});
@@ -745,6 +917,7 @@ bool SdlRenderer::MakePieces(SpriteTex& st, SDL_Surface* src, const int xs[4], c
         d.rowColours.assign(centre.h, rgb != 0xffffff ? Baked(st.flatCentre, rgb) : st.flatCentre);
     }
     d.opaque = opaque;
+    d.serial = ++serial_;
     return true;
 }
 
@@ -752,43 +925,25 @@ void SdlRenderer::DrawPieces(const Derived& d, int w, int h, const Transform& t)
     // Placed where Blit would place the whole image.
     SDL_FPoint c = ToOutput(t.Apply({0, 0}));
     int x = int(std::lround(c.x - w * 0.5f)), y = int(std::lround(c.y - h * 0.5f));
-    for (const Piece& p : d.pieces) {
-        SDL_Rect to{x + p.at.x, y + p.at.y, p.at.w, p.at.h};
-        SDL_SetTextureColorMod(p.texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(p.texture, 255);
-        SDL_SetTextureBlendMode(p.texture, d.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        if (!(target_ && CopyToTarget(p.texture, nullptr, to)))
-            Emit([&] { SDL_RenderCopy(r_, p.texture, nullptr, &to); });
-    }
+    SDL_BlendMode mode = d.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    for (const Piece& p : d.pieces)
+        Copy(p.texture, nullptr, {x + p.at.x, y + p.at.y, p.at.w, p.at.h}, mode, 0xffffffffu);
     // The rows of one colour, as the copy (or blend) of their pixels would write them.
     SDL_Rect area{x + d.filled.x, y + d.filled.y, d.filled.w, d.filled.h};
     if (target_) {
-        SDL_RenderFlush(r_);  // what was queued lies beneath
-        const blend::Kernels& k = blend::Best();
-        EachOpenPart(area, [&](const SDL_Rect& part) {
-            for (int row = 0; row < part.h; ++row) {
-                Uint32 colour = d.rowColours[size_t(part.y + row - area.y)];
-                auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target_->pixels) +
-                                                     size_t(part.y + row) * target_->pitch) +
-                           part.x;
-                // A blend of an opaque pixel is a copy of it; a translucent one needs the blend.
-                if (d.opaque || colour >= 0xff000000u) {
-                    std::fill_n(to, part.w, colour);
-                } else {
-                    scratch_.assign(size_t(part.w), colour);
-                    k.over(to, scratch_.data(), part.w);
-                }
-            }
-        });
+        DrawCmd rows = Cmd(DrawCmd::Kind::Rows, mode, 0xffffffffu);
+        rows.ours = true;
+        rows.serial = d.serial;
+        rows.dst = area;
+        rows.reach = Intersect(rows.clip, area);
+        rows.pixels = d.rowColours.data();
+        list_.push_back(rows);
         return;
     }
-    SDL_SetRenderDrawBlendMode(r_, d.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     for (int row = 0; row < area.h; ++row) {
         Uint32 colour = d.rowColours[size_t(row)];
-        SDL_Rect line{area.x, area.y + row, area.w, 1};
-        SDL_SetRenderDrawColor(r_, colour >> 16 & 255, colour >> 8 & 255, colour & 255,
-                               colour >> 24);
-        Emit([&] { SDL_RenderFillRect(r_, &line); });
+        SDL_Color col{Uint8(colour >> 16), Uint8(colour >> 8), Uint8(colour), Uint8(colour >> 24)};
+        FillRect({area.x, area.y + row, area.w, 1}, col, !d.opaque);
     }
 }
 
@@ -828,11 +983,7 @@ void SdlRenderer::DrawImage(const engine::ImageView& iv, const engine::ViewNode&
     if (shown.parts) return DrawPieces(*shown.parts, w, h, t);
     SDL_Texture* tex = shown.texture;
     if (!tex) return;
-    if (bake)
-        SDL_SetTextureColorMod(tex, 255, 255, 255);
-    else
-        SDL_SetTextureColorMod(tex, Byte(c.r), Byte(c.g), Byte(c.b));
-    SDL_SetTextureAlphaMod(tex, Byte(c.a));
+    Uint32 mod = Uint32(Byte(c.a)) << 24 | (bake ? 0xffffffu : rgb);
     bool opaque = shown.opaque && (bake || rgb == 0xffffff);
     if (shown.tileW > 0) {
         if (!AxisAligned(t)) return;  // no rotated or scaled patterns on this screen
@@ -841,26 +992,21 @@ void SdlRenderer::DrawImage(const engine::ImageView& iv, const engine::ViewNode&
         SDL_Rect inner = Intersect(keep, area);
         if (inner.w <= 0 || inner.h <= 0) return;
         clip_ = inner;
-        SDL_RenderSetClipRect(r_, &inner);
-        SDL_SetTextureBlendMode(
-            tex, opaque && Byte(c.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_BlendMode mode = opaque && Byte(c.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
         int tw = shown.tileW, th = shown.tileH;
         for (int y = area.y + area.h - th; y > area.y - th; y -= th)
             for (int x = area.x; x < area.x + area.w; x += tw) {
                 SDL_Rect d{x, y, tw, th}, seen;
-                if (SDL_IntersectRect(&d, &inner, &seen) &&
-                    !(target_ && CopyToTarget(tex, nullptr, d)))
-                    Emit([&] { SDL_RenderCopy(r_, tex, nullptr, &d); });
+                if (SDL_IntersectRect(&d, &inner, &seen)) Copy(tex, nullptr, d, mode, mod);
             }
         clip_ = keep;
-        SDL_RenderSetClipRect(r_, &keep);
         return;
     }
     if (filled) {
         SDL_Rect src{0, 0, int(std::lround(w * fill)), h};
-        if (src.w > 0) Blit(tex, &src, src.w, h, t, center, opaque);
+        if (src.w > 0) Blit(tex, &src, src.w, h, t, center, opaque, mod);
     } else {
-        Blit(tex, nullptr, w, h, t, {0, 0}, opaque);
+        Blit(tex, nullptr, w, h, t, {0, 0}, opaque, mod);
     }
 }
 
@@ -869,9 +1015,12 @@ void SdlRenderer::DrawText(const engine::TextView& tv, const engine::ViewNode& n
     if (tv.text.empty() || tv.color.a <= 0) return;
     TextStyle st = TextStyleFor(tv, n);
     int w = int(std::lround(n.size.x * k_)), h = int(std::lround(n.size.y * k_));
-    char dims[64];
-    std::snprintf(dims, sizeof dims, "%d,%d,%.5g", w, h, k_);
-    std::string key = dims + st.Key();
+    const struct {
+        int w, h;
+        float k;
+    } dims{w, h, k_};
+    std::string key(reinterpret_cast<const char*>(&dims), sizeof dims);
+    key += st.Key();
     auto it = texts_.find(key);
     if (it == texts_.end()) {
         TextBitmap bm = RasterText(fonts_, st, w, h, k_);
@@ -890,7 +1039,7 @@ void SdlRenderer::DrawText(const engine::TextView& tv, const engine::ViewNode& n
     if (!tt.texture) return;
     engine::Vec2 center{-n.size.x * 0.5f + (tt.offsetX + tt.w * 0.5f) / k_,
                         n.size.y * 0.5f - (tt.offsetY + tt.h * 0.5f) / k_};
-    Blit(tt.texture, nullptr, tt.w, tt.h, t, center);
+    Blit(tt.texture, nullptr, tt.w, tt.h, t, center, false, 0xffffffffu);
 }
 
 void SdlRenderer::TrimTexts() {

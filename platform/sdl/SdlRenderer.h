@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "DrawList.h"
 #include "Layout.h"
 #include "TextRaster.h"
 #include "platform/engine/FrameLoop.h"
@@ -34,8 +35,20 @@ class SdlRenderer {
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     // Clears the target and draws into its letterbox; now (seconds) ages the caches. What an
-    // opaque image hides is not drawn, the clear included.
+    // opaque image hides is not drawn, the clear included. On a target that keeps its pixels
+    // (ours, a window's software surface) only the parts where this frame's draws differ from
+    // the last frame's are drawn again, the same bytes as drawing it all.
     void Draw(const engine::FrameLoop& loop, const Letterbox& box, double now);
+    // The next frame is drawn whole: the target's pixels are not what was drawn (shown again,
+    // resized, read by someone else).
+    void Invalidate() { whole_ = true; }
+    // The rectangles the last frame drew (the output's when drawn whole).
+    const std::vector<SDL_Rect>& Redrawn() const { return redrawn_; }
+    // Where the target changed since the last call: true for all of it, else the rectangles are
+    // in `rects` (none when nothing changed).
+    bool TakeChanged(std::vector<SDL_Rect>& rects);
+    // The target is the window's own surface, sent to the screen by rectangles.
+    bool DrawsWindowSurface() const { return target_ && !ownTarget_; }
     // Textures are made in this format, the one blits to the usual targets are fastest from.
     static constexpr Uint32 kFormat = SDL_PIXELFORMAT_ARGB8888;
     RenderStats Stats() const;
@@ -94,6 +107,7 @@ class SdlRenderer {
         std::vector<Piece> pieces;
         SDL_Rect filled{0, 0, 0, 0};     // drawn a colour a row
         std::vector<Uint32> rowColours;  // A8R8G8B8, one for each row of `filled`
+        uintptr_t serial = 0;            // of the rows' colours (see DrawCmd::serial)
     };
     struct TextTex {
         SDL_Texture* texture = nullptr;
@@ -114,30 +128,45 @@ class SdlRenderer {
     void DrawFocusRing(const engine::Focus& focus);
     void DrawImage(const engine::ImageView& iv, const engine::ViewNode& n, const Transform& t);
     void DrawText(const engine::TextView& tv, const engine::ViewNode& n, const Transform& t);
-    // A texture of w x h pixels placed with its centre at `center` (local layout units).
+    // A texture of w x h pixels placed with its centre at `center` (local layout units), with
+    // colour and alpha modulation mod (A8R8G8B8).
     void Blit(SDL_Texture* tex, const SDL_Rect* src, int w, int h, const Transform& t,
-              engine::Vec2 center, bool opaque = false);
+              engine::Vec2 center, bool opaque, Uint32 mod);
     void Fill(engine::Color c, engine::Vec2 center, engine::Vec2 size, const Transform& t);
-    // A translucent axis-aligned fill drawn straight into the target; false if it cannot be.
-    bool FillTarget(const SDL_Rect& d, SDL_Color col);
-    // A 1:1 copy of a texture drawn straight into the target by our own blend; false, having
-    // done nothing, for what only SDL draws (scaled, a blend mode or format of no kernel).
-    bool CopyToTarget(SDL_Texture* tex, const SDL_Rect* src, const SDL_Rect& d);
-    // Runs f on each part of d the clip (and the cover) leaves open.
-    template <class F>
-    void EachOpenPart(const SDL_Rect& d, F&& f);
-    // Emits one draw call: once per uncovered strip while below the cover, else once.
-    template <class F>
-    void Emit(F&& draw);
+
+    // Recording: each draw goes into list_ with the clip of the moment.
+    DrawCmd Cmd(DrawCmd::Kind kind, SDL_BlendMode mode, Uint32 colour) const;
+    // A 1:1 or scaled copy onto d: by our own blend where a kernel does it (1:1, a streaming
+    // texture of our format, no blend mode but these two), else by SDL.
+    void Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_Rect& d, SDL_BlendMode mode,
+              Uint32 mod);
+    bool Ours(DrawCmd& c) const;
+    void FillRect(const SDL_Rect& d, SDL_Color col, bool blended);
+    DrawCmd FillCmd(const SDL_Rect& d, SDL_Color col, bool blended) const;
+    // Playing back: one draw, only inside part (and where the cover leaves the target open).
+    void Run(const DrawCmd& c, const SDL_Rect& part);
+    void CopyPart(const DrawCmd& c, const SDL_Rect& part);
+    void RowsPart(const DrawCmd& c, const SDL_Rect& part);
+    // Textures carry a serial number of their pixels (see DrawCmd::serial).
+    void Stamp(SDL_Texture* tex);
+    static uintptr_t Serial(SDL_Texture* tex);
+    // The draw leaves every pixel of part the same whatever was drawn there before it.
+    static bool Hides(const DrawCmd& c, const SDL_Rect& part);
+    // Draws this frame's list where it differs from the last one, or whole.
+    void Play(const SDL_Rect& output, const SDL_Rect& area);
     static bool AxisAligned(const Transform& t);
     SDL_FPoint ToOutput(engine::Vec2 layout) const;
     SDL_Rect Bounds(const engine::ViewNode& n, const Transform& t) const;
     // Where an axis-aligned 1:1 image of the node lands, rounded as its copy is.
     SDL_Rect Placed(const engine::ViewNode& n, const Transform& t) const;
 
-    // The last opaque image in drawing order that hides a part of the screen; what lies
-    // beneath it is drawn only where it shows.
-    void FindCover(const engine::ViewNode& n, const Transform& parent, SDL_Rect clip);
+    // Finds the last opaque draw that hides much of the screen and puts the clear first: what
+    // lies beneath the cover is drawn only where it shows.
+    void Cover(const SDL_Rect& output, const SDL_Rect& area);
+    // Makes the texture of each opaque picture that hides much of the screen before the rest
+    // is decoded.
+    void MakeCoverFirst(const engine::ViewNode& n, const Transform& parent, SDL_Rect clip);
+    static constexpr size_t kClears = 4;  // the clear's places at the start of the list
 
     SpriteTex* SpriteFor(const engine::SpritePtr& sprite);
     // Decodes a sprite and notes its size and whether it is opaque; safe on several threads
@@ -178,11 +207,26 @@ class SdlRenderer {
     std::unordered_map<std::string, TextTex> texts_;
     std::unordered_map<const engine::ImageView*, Uint32> lastColour_, colour_;
     FontCache fonts_;
-    const engine::Component* cover_ = nullptr;
+    bool covered_ = false;
     SDL_Rect coverRect_{0, 0, 0, 0}, clip_{0, 0, 0, 0};
-    bool belowCover_ = false;
     std::vector<SDL_Rect> strips_;  // the parts of the area the cover leaves open
     std::vector<Uint32> scratch_;   // a row of one colour, for the blend
+
+    std::vector<DrawCmd> list_, last_;  // this frame's draws, the last frame's
+    uintptr_t serial_ = 0;
+    bool whole_ = true;
+    // What the last frame was drawn on and how: any change and the next is drawn whole.
+    struct Drawn {
+        SDL_Surface* target = nullptr;
+        void* pixels = nullptr;
+        int w = 0, h = 0, pitch = 0;
+        Uint32 format = 0;
+        SDL_Rect output{0, 0, 0, 0}, area{0, 0, 0, 0}, cover{0, 0, 0, 0};
+        bool covered = false;
+        bool operator==(const Drawn& o) const;
+    } drawn_;
+    std::vector<SDL_Rect> redrawn_, changed_;  // this frame's, all since TakeChanged
+    bool changedAll_ = true;
 };
 
 }  // namespace velmora::sdl

@@ -52,17 +52,23 @@ TTF_Font* FontCache::Get(const std::string& file, int px) {
 }
 
 std::string TextStyle::Key() const {
-    char buf[256];
+    // Bytes, not digits: a key is made for every text of every frame.
+    std::string key;
+    key.reserve(fontFile.size() + fallbackFile.size() + japaneseFile.size() + language.size() +
+                emojiFile.size() + text.size() + 128);
+    auto bytes = [&](const auto& v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    for (const std::string* part : {&fontFile, &fallbackFile, &japaneseFile, &language, &emojiFile})
+        bytes(uint32_t(part->size())), key.append(*part);
     auto c = [](engine::Color k) {
         return unsigned(k.r * 255 + .5f) << 24 | unsigned(k.g * 255 + .5f) << 16 |
                unsigned(k.b * 255 + .5f) << 8 | unsigned(k.a * 255 + .5f);
     };
-    std::snprintf(buf, sizeof buf, "|%d|%d|%d|%d|%d|%g|%08x|%d|%d|%d|%08x|%g|%g|", fontSize,
-                  int(bestFit), minSize, maxSize, int(alignment), lineSpacing, c(color),
-                  int(richText), int(ellipsis), int(outline), c(outlineColor), outlineDistance.x,
-                  outlineDistance.y);
-    return fontFile + "|" + fallbackFile + "|" + japaneseFile + "|" + language + "|" + emojiFile +
-           buf + text;
+    const int32_t whole[] = {
+        fontSize,      int(bestFit),  minSize,      maxSize,           int(alignment),
+        int(richText), int(ellipsis), int(outline), int32_t(c(color)), int32_t(c(outlineColor))};
+    const float parts[] = {lineSpacing, outlineDistance.x, outlineDistance.y};
+    bytes(whole), bytes(parts);
+    return key.append(text);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "platform/engine/ImageView.h"
 #include "platform/engine/Outline.h"
@@ -15,6 +16,7 @@
 #include "platform/engine/TextView.h"
 #include "platform/engine/Time.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "tests/platform/sdl/SideBySide.h"
 
 namespace velmora::sdl {
 namespace {
@@ -347,6 +349,80 @@ TEST_F(RenderTest, SteadyFramesMakeNoTexturesAndUnusedOnesGo) {
     platform.Render(loop);
     EXPECT_LT(platform.TexturesCached(), kept);
     EXPECT_EQ(platform.TexturesMade(), made);
+}
+
+// A frame drawn only where it changed leaves the same bytes as the frame drawn whole, whatever
+// changed: moves inside a clip, a fill, text, SDL's turned and scaled copies (drawn whole when the
+// change reaches them), a cover that goes and comes back. What did not change is not drawn.
+TEST_F(RenderTest, FramesDrawnInPartEqualFramesDrawnWhole) {
+    SdlPlatform platform(true);
+    ASSERT_TRUE(platform.Init());
+    engine::FrameLoop loop;
+    BuildScene(loop);
+    // A spark that crosses the turned arrow, drawn above it.
+    ViewNode* spark = Add(loop.FindPath("_canvas"), "Spark", {-260, 40}, {30, 30});
+    Image(spark, nullptr, ImageType::Simple, {1, 1, 0.5f, 0.7f});
+    auto node = [&](const char* path) { return loop.FindPath(std::string("_canvas/") + path); };
+    auto image = [&](const char* path) { return node(path)->GetComponent<ImageView>(); };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        double most;  // of the screen drawn again
+    } cases[] = {
+        {"nothing", [] {}, 0},
+        {"the disc moves inside its clip", [&] { node("Window/Disc")->localPosition.x -= 40; },
+         0.2},
+        {"the bar fills further", [&] { image("Bar")->fillAmount = 0.85f; }, 0.1},
+        {"a text changes",
+         [&] {
+             node("Credits")->GetComponent<TextView>()->text = "CREDITS\n<size=26>1,300</size>";
+         },
+         0.1},
+        {"the spark crosses the arrow", [&] { spark->localPosition.x += 60; }, 0.2},
+        {"the spark again", [&] { spark->localPosition.x += 60; }, 0.2},
+        {"the spark on the scaled text", [&] { spark->localPosition.x = 110; }, 0.3},
+        {"the spark further on it", [&] { spark->localPosition.x = 150; }, 0.3},
+        {"the arrow turns", [&] { node("Arrow")->rotationZ = 42; }, 0.2},
+        {"the scaled text grows",
+         [&] {
+             node("Pop")->localScale = {1.7f, 1.7f, 1};
+         },
+         0.2},
+        {"a translucent fill darkens",
+         [&] {
+             image("FitBox")->color = {0, 0, 0, 0.4f};
+         },
+         0.1},
+        {"the panel is tinted",
+         [&] {
+             image("Panel")->color = {1, 0.6f, 0.6f, 1};
+         },
+         0.2},
+        {"the tint holds (baked)", [] {}, 0.2},
+        {"the panel goes", [&] { node("Panel")->SetActive(false); }, 0.2},
+        {"the panel comes back", [&] { node("Panel")->SetActive(true); }, 0.2},
+        {"the background is tinted (no cover)",
+         [&] {
+             image("Background")->color = {0.8f, 0.8f, 1, 1};
+         },
+         1},
+        {"the background as it was", [&] { image("Background")->color = Color::White(); }, 1},
+        {"the arrow and the disc at once",
+         [&] {
+             node("Arrow")->rotationZ = 10;
+             node("Window/Disc")->localPosition.y += 50;
+         },
+         0.4},
+    };
+    SideBySide sides;
+    loop.Step(1 / 60.f);
+    ASSERT_EQ(sides.Draw(loop), "") << "the first frame";
+    for (const Case& c : cases) {
+        c.change();
+        loop.Step(1 / 60.f);
+        EXPECT_EQ(sides.Draw(loop), "") << c.what;
+        EXPECT_LE(sides.Redrawn(), c.most) << c.what;
+    }
 }
 
 }  // namespace
