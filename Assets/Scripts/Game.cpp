@@ -16,6 +16,7 @@
 #include "platform/engine/DateTimeText.h"
 #include "platform/engine/Random.h"
 #include "platform/gameservices/GameServices.h"
+#include "platform/notifications/Notifications.h"
 #include "platform/store/PreferenceStore.h"
 #include "velmora/Settings.h"
 
@@ -116,6 +117,7 @@ void Game::Start() {
         StartRoutine(WWWBannerInfo());
     if (_videoAds) _videoAds->InitializeAds(true);
     SilentSignIn();
+    Notifications::Batch batch(platform_.notifications);
     RegisterNotificationChannel();
     StartRoutine(RequestNotificationPermission());
     SendNotifications();

@@ -112,6 +112,8 @@ engine::TimedRoutine Game::RequestNotificationPermission() {
 }
 
 void Game::SendNotifications() {
+    // One commit for the round: a kill keeps the old calendar or the new one.
+    Notifications::Batch batch(platform_.notifications);
     for (const CalendarRow& row : kCalendar) {
         std::string title = std::string(NOTIFICATION_PREFIX) + engine::Tr(row.title);
         if (row.date)

@@ -126,6 +126,14 @@ void LocalNotifications::Schedule(int id, const Notification& n, const std::stri
         engine::DebugLog("Notifications: " + store_->LastError());
 }
 
+void LocalNotifications::BeginBatch() {
+    if (store_) store_->Begin();
+}
+
+void LocalNotifications::CommitBatch() {
+    if (store_ && !store_->Commit()) engine::DebugLog("Notifications: " + store_->LastError());
+}
+
 std::vector<StoredNotification> LocalNotifications::List() {
     return store_ ? store_->List() : std::vector<StoredNotification>{};
 }

@@ -65,6 +65,8 @@ class LocalNotifications : public Notifications, public SystemSettings {
     void Schedule(int id, const Notification& n, const std::string& channel) override;
     std::unique_ptr<PermissionRequest> RequestPermission() override;
     bool HasPermission(const std::string& permission) override;
+    void BeginBatch() override;
+    void CommitBatch() override;
 
     // --- SystemSettings ---
     Handle PlayerClass(const std::string& className) override;

@@ -205,17 +205,50 @@ bool NotificationStore::Fail(const std::string& step) {
     return false;
 }
 
+bool NotificationStore::MayWrite(const char* step) {
+    if (depth_ == 0 || !failed_) return true;
+    error_ = std::string(step) + ": not written, the batch had already failed";
+    return false;
+}
+
+bool NotificationStore::FailWrite(const std::string& step) {
+    Fail(step);
+    if (depth_ > 0 && !failed_) {
+        failed_ = true;
+        // A failed statement may leave the transaction open or have ended it already.
+        if (!sqlite3_get_autocommit(db_->db)) db_->Exec("ROLLBACK");
+    }
+    return false;
+}
+
+void NotificationStore::Begin() {
+    if (depth_++ > 0) return;
+    failed_ = false;
+    // The write lock is taken now, so that no other run's change lands inside the batch.
+    if (!db_->Exec("BEGIN IMMEDIATE")) Fail("begin"), failed_ = true;
+}
+
+bool NotificationStore::Commit() {
+    if (depth_ == 0 || --depth_ > 0) return true;
+    if (failed_) return failed_ = false, false;
+    if (db_->Exec("COMMIT")) return true;
+    Fail("commit");
+    if (!sqlite3_get_autocommit(db_->db)) db_->Exec("ROLLBACK");
+    return false;
+}
+
 bool NotificationStore::PutChannel(const NotificationChannel& c) {
     Stmt s = db_->Prepare(
         "INSERT INTO channels(id,name,description,importance) VALUES(?1,?2,?3,?4) "
         "ON CONFLICT(id) DO UPDATE SET name=excluded.name, description=excluded.description, "
         "importance=excluded.importance");
-    if (!s) return Fail("channel");
+    if (!MayWrite("channel")) return false;
+    if (!s) return FailWrite("channel");
     sqlite3_bind_text(s.get(), 1, c.id.data(), int(c.id.size()), SQLITE_STATIC);
     sqlite3_bind_text(s.get(), 2, c.name.data(), int(c.name.size()), SQLITE_STATIC);
     sqlite3_bind_text(s.get(), 3, c.description.data(), int(c.description.size()), SQLITE_STATIC);
     sqlite3_bind_int(s.get(), 4, c.importance);
-    return sqlite3_step(s.get()) == SQLITE_DONE || Fail("channel");
+    return sqlite3_step(s.get()) == SQLITE_DONE || FailWrite("channel");
 }
 
 std::optional<NotificationStatus> NotificationStore::Status(int id) {
@@ -232,17 +265,19 @@ std::optional<NotificationStatus> NotificationStore::Status(int id) {
 }
 
 bool NotificationStore::Remove(int id) {
+    if (!MayWrite("cancel")) return false;
     Stmt s = db_->Prepare("DELETE FROM notifications WHERE id=?1");
-    if (!s) return Fail("cancel");
+    if (!s) return FailWrite("cancel");
     sqlite3_bind_int64(s.get(), 1, id);
-    return sqlite3_step(s.get()) == SQLITE_DONE || Fail("cancel");
+    return sqlite3_step(s.get()) == SQLITE_DONE || FailWrite("cancel");
 }
 
 bool NotificationStore::PutPending(int id, const std::string& channel, const Notification& n) {
     Stmt s = db_->Prepare(
         "INSERT OR REPLACE INTO notifications(id,channel,title,body,small_icon,large_icon,"
         "fire_time,status,fire_at) VALUES(?1,?2,?3,?4,?5,?6,?7,1,?8)");
-    if (!s) return Fail("schedule");
+    if (!MayWrite("schedule")) return false;
+    if (!s) return FailWrite("schedule");
     if (!n.fireAt && !engine::FitsUtcTime(n.fireTime)) return Fail("schedule: fire time");
     const engine::UtcTime at = n.fireAt ? *n.fireAt : engine::ToUtc(n.fireTime);
     const int64_t seconds =
@@ -259,7 +294,7 @@ bool NotificationStore::PutPending(int id, const std::string& channel, const Not
     text(6, n.largeIcon);
     text(7, fire);
     sqlite3_bind_int64(s.get(), 8, seconds);
-    return sqlite3_step(s.get()) == SQLITE_DONE || Fail("schedule");
+    return sqlite3_step(s.get()) == SQLITE_DONE || FailWrite("schedule");
 }
 
 std::vector<StoredNotification> NotificationStore::Rows(const char* sql, int64_t arg,
@@ -327,10 +362,11 @@ std::optional<std::vector<StoredNotification>> NotificationStore::Due(engine::Ut
 }
 
 std::optional<bool> NotificationStore::Claim(int id) {
+    if (!MayWrite("deliver")) return std::nullopt;
     Stmt mark = db_->Prepare("UPDATE notifications SET status=2 WHERE id=?1 AND status=1");
-    if (!mark) return Fail("deliver"), std::nullopt;
+    if (!mark) return FailWrite("deliver"), std::nullopt;
     sqlite3_bind_int64(mark.get(), 1, id);
-    if (sqlite3_step(mark.get()) != SQLITE_DONE) return Fail("deliver"), std::nullopt;
+    if (sqlite3_step(mark.get()) != SQLITE_DONE) return FailWrite("deliver"), std::nullopt;
     return sqlite3_changes(db_->db) == 1;
 }
 
@@ -343,11 +379,12 @@ std::optional<std::string> NotificationStore::Setting(const std::string& key) {
 }
 
 bool NotificationStore::SetSetting(const std::string& key, const std::string& value) {
+    if (!MayWrite("setting")) return false;
     Stmt s = db_->Prepare("INSERT OR REPLACE INTO settings(key,value) VALUES(?1,?2)");
-    if (!s) return Fail("setting");
+    if (!s) return FailWrite("setting");
     sqlite3_bind_text(s.get(), 1, key.data(), int(key.size()), SQLITE_STATIC);
     sqlite3_bind_text(s.get(), 2, value.data(), int(value.size()), SQLITE_STATIC);
-    return sqlite3_step(s.get()) == SQLITE_DONE || Fail("setting");
+    return sqlite3_step(s.get()) == SQLITE_DONE || FailWrite("setting");
 }
 
 }  // namespace velmora

@@ -1,7 +1,8 @@
 // The schedule on disk: one SQLite file in the data directory with the channels, the
 // notifications (id, channel, title, text, icons, local fire time, status) and the player's
-// permission answer. Every change is one committed transaction, so a kill leaves the old record
-// or the new one. What it reads back is checked: rows that do not make sense are skipped.
+// permission answer. Every change is one committed transaction, or one of a batch committed
+// together, so a kill leaves the old records or the new ones. What it reads back is checked: rows
+// that do not make sense are skipped.
 #pragma once
 
 #include <memory>
@@ -34,6 +35,12 @@ class NotificationStore {
     NotificationStore(const NotificationStore&) = delete;
     NotificationStore& operator=(const NotificationStore&) = delete;
 
+    // Changes up to the matching Commit go in one transaction (one sync instead of one each).
+    // Batches nest. Once a change in the batch fails, the batch is rolled back whole, its later
+    // changes fail at once and Commit returns false: the file keeps what it held before Begin.
+    void Begin();
+    bool Commit();
+
     bool PutChannel(const NotificationChannel& channel);
     // nullopt when the file cannot be read; Unknown when there is no such id.
     std::optional<NotificationStatus> Status(int id);
@@ -59,11 +66,17 @@ class NotificationStore {
   private:
     NotificationStore(std::string path, std::unique_ptr<Db> db);
     bool Fail(const std::string& step);
+    // Before a change: false (with the error set) when the batch it is in has failed.
+    bool MayWrite(const char* step);
+    // A change that did not complete: inside a batch, the whole batch goes.
+    bool FailWrite(const std::string& step);
     std::vector<StoredNotification> Rows(const char* sql, int64_t arg, bool withArg);
 
     std::string path_;
     std::unique_ptr<Db> db_;
     std::string error_;
+    int depth_ = 0;
+    bool failed_ = false;  // the open batch was rolled back
 };
 
 }  // namespace velmora

@@ -68,6 +68,28 @@ class Notifications {
     virtual std::unique_ptr<PermissionRequest> RequestPermission() = 0;
     // The system's answer to "has the player granted this permission".
     virtual bool HasPermission(const std::string& permission) = 0;
+
+    // Changes up to the matching CommitBatch are kept together: a kill or a failed write keeps
+    // the schedule as it was before the batch or as it is after it, never half of it. Batches
+    // nest: the outermost commit writes.
+    virtual void BeginBatch() {}
+    virtual void CommitBatch() {}
+
+    // A batch for one scope: a whole round of scheduling.
+    class Batch {
+      public:
+        explicit Batch(Notifications* service) : service_(service) {
+            if (service_) service_->BeginBatch();
+        }
+        ~Batch() {
+            if (service_) service_->CommitBatch();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        Notifications* service_;
+    };
 };
 
 }  // namespace velmora

@@ -210,5 +210,50 @@ TEST_F(NotificationsTest, AScheduleOfTheFirstVersionKeepsItsRowsAndGainsInstants
             << "nothing moved aside";
 }
 
+// A change that fails inside a batch (here a trigger refuses one row, ending the statement or
+// the whole transaction) takes the batch with it: the file keeps the round before, the batch's
+// later changes are not written on their own, and the next change after it works again.
+TEST_F(NotificationsTest, ABatchWithAFailedChangeLeavesTheScheduleAsItWas) {
+    for (const char* raise : {"ABORT", "ROLLBACK", "FAIL"}) {
+        SCOPED_TRACE(raise);
+        service_.reset();  // its close would take the next file's journal
+        std::filesystem::remove_all(dir_ / "data");
+        LocalNotifications* s = &Open({}, false);
+        {
+            Notifications::Batch batch(s);
+            for (int id : {1001, 203, 207, 102})
+                s->Schedule(id, Note("old", {2027, 1, 2, 12, 0, 0}), "c");
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir_ / "data/notifications.db").c_str(), &db), SQLITE_OK);
+        std::string sql =
+            "CREATE TRIGGER refuse BEFORE INSERT ON notifications WHEN NEW.id=207 "
+            "BEGIN SELECT RAISE(" +
+            std::string(raise) + ",'refused'); END";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        s = &Open({}, false);
+        log_.clear();
+        {
+            Notifications::Batch batch(s);
+            s->Update(1001, Note("new", {2027, 1, 3, 12, 0, 0}), "c");
+            s->Cancel(203);
+            s->Update(207, Note("new", {2027, 1, 3, 12, 0, 0}), "c");
+            s->Update(102, Note("new", {2027, 1, 3, 12, 0, 0}), "c");
+            s->SetAllowed(true);
+        }
+        EXPECT_NE(log_.find("refused"), std::string::npos) << log_;
+        s = &Open({}, false);
+        auto rows = s->List();
+        ASSERT_EQ(rows.size(), 4u);
+        for (auto& r : rows)
+            EXPECT_EQ(r.notification.title, "old") << r.id;
+        EXPECT_FALSE(s->Allowed());
+        s->Update(1001, Note("later", {2027, 1, 2, 11, 0, 0}), "c");
+        EXPECT_EQ(s->List().at(0).notification.title, "later");
+    }
+}
+
 }  // namespace
 }  // namespace velmora::testing
