@@ -13,6 +13,7 @@
 #include "BlendFill.h"
 #include "Emoji.h"
 #include "PngFile.h"
+#include "Stretch.h"
 #include "platform/engine/ImageView.h"
 #include "platform/engine/Messages.h"
 #include "platform/engine/Outline.h"
@@ -42,7 +43,7 @@ void Stretch(SDL_Surface* src, SDL_Rect s, SDL_Surface* dst, SDL_Rect d) {
         SDL_BlitSurface(src, &s, dst, &d);
         SDL_SetSurfaceBlendMode(src, old);
     } else {
-        SDL_SoftStretchLinear(src, &s, dst, &d);
+        StretchLinear(src, s, dst, d);
     }
 }
 
