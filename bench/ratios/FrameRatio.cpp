@@ -86,7 +86,8 @@ double SpinningMs(int n, velmora::app::Scene& scene, velmora::sdl::SdlPlatform& 
                   bool whole) {
     std::vector<double> ms;
     // Whole spins: from the reels' first turn to their stop.
-    while (int(ms.size()) < n || scene.game->IsSpinning()) {
+    for (int steps = 0; int(ms.size()) < n || scene.game->IsSpinning(); ++steps) {
+        if (steps > 1000 * n) std::fputs("the machine does not spin\n", stderr), std::exit(1);
         if (!scene.game->IsSpinning()) velmora::app::OnKey(scene, "Space");
         scene.loop.Step(1 / 60.f);
         if (!scene.game->IsSpinning()) continue;
@@ -136,15 +137,17 @@ int main(int argc, char** argv) {
     double copy = MemcpyMs(n, screen.width, screen.height);
     double bare = BareBlendMs(n, screen.width, screen.height);
     double idle = MedianMs(n, full);
-    double spinning = SpinningMs(n, *scene, platform, false);
-    double spinningWhole = SpinningMs(n, *scene, platform, true);
-    while (scene->game->IsSpinning())
-        scene->loop.Step(1 / 60.f);
+    // The dialog before any spin, on the screen as it starts (a win's effects would add theirs).
     scene->game->ShowAlert(
         "Title", "A dialog in front of the machine", "OK", [] {}, "");
     for (int i = 0; i < 60; ++i)
         scene->loop.Step(1 / 60.f);
     double dialog = MedianMs(n, full);
+    velmora::app::OnKey(*scene, "Return");
+    for (int i = 0; i < 60; ++i)
+        scene->loop.Step(1 / 60.f), platform.Render(scene->loop);
+    double spinning = SpinningMs(n, *scene, platform, false);
+    double spinningWhole = SpinningMs(n, *scene, platform, true);
     double bare2 = BareBlendMs(n, screen.width, screen.height);
     bare = std::min(bare, bare2);
     copy = std::min(copy, MemcpyMs(n, screen.width, screen.height));
