@@ -59,8 +59,14 @@ bool Run(Decode* d, std::FILE* file, int maxSide) {
     png_set_interlace_handling(d->png);
     png_read_update_info(d->png, d->info);
     if (png_get_rowbytes(d->png, d->info) != size_t(w) * 4) Fail(d->png, "unexpected PNG layout");
-    d->surface = SDL_CreateRGBSurfaceWithFormat(0, int(w), int(h), 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!d->surface) Fail(d->png, "out of memory");
+    // Not SDL_CreateRGBSurfaceWithFormat: it clears the pixels, which every row then overwrites
+    // (a full pass over the largest buffers of a first frame for nothing).
+    void* pixels = SDL_malloc(size_t(w) * h * 4);
+    if (!pixels) Fail(d->png, "out of memory");
+    d->surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, int(w), int(h), 32, int(w) * 4,
+                                                    SDL_PIXELFORMAT_ARGB8888);
+    if (!d->surface) SDL_free(pixels), Fail(d->png, "out of memory");
+    d->surface->flags &= ~SDL_PREALLOC;  // SDL_FreeSurface frees the pixels with it
     d->rows.resize(h);
     for (png_uint_32 y = 0; y < h; ++y)
         d->rows[y] = static_cast<png_bytep>(d->surface->pixels) + size_t(y) * d->surface->pitch;
