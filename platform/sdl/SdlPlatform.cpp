@@ -468,4 +468,8 @@ size_t SdlPlatform::TexturesCached() const {
     return draw_ ? draw_->Stats().texturesKept : 0;
 }
 
+size_t SdlPlatform::TextureBytes() const {
+    return draw_ ? draw_->Stats().textureBytes : 0;
+}
+
 }  // namespace velmora::sdl

@@ -107,6 +107,7 @@ class SdlPlatform {
     bool HasAudio() const { return audio_ != nullptr; }
     size_t TexturesMade() const;
     size_t TexturesCached() const;
+    size_t TextureBytes() const;
 
     // Key names as SDL gives them: "Space", "Return", "Keypad Enter", "Escape", "A"...
     std::function<void(std::string_view key)> onKey;

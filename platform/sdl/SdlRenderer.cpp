@@ -117,6 +117,28 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     return out;
 }
 
+// The smallest rectangle holding every pixel of w x h 32-bit pixels (alpha in the top byte) that is
+// not fully transparent; empty when none is.
+SDL_Rect Inked(const void* pixels, int pitch, int w, int h) {
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const char*>(pixels) + y * pitch);
+        int l = 0, r = w - 1;
+        while (l < w && !(row[l] >> 24))
+            ++l;
+        if (l == w) continue;
+        while (!(row[r] >> 24))
+            --r;
+        x0 = std::min(x0, l), x1 = std::max(x1, r), y0 = std::min(y0, y), y1 = y;
+    }
+    return x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// Worth a texture of its own: what lies around the inked part is at least an eighth of the image.
+bool WorthCropping(const SDL_Rect& ink, int w, int h) {
+    return ink.w > 0 && int64_t(ink.w) * ink.h * 8 <= int64_t(w) * h * 7;
+}
+
 }  // namespace
 
 void SdlRenderer::Destroy(const Derived& d) {
@@ -151,7 +173,21 @@ SdlRenderer::~SdlRenderer() {
 }
 
 RenderStats SdlRenderer::Stats() const {
-    return {made_, sprites_.size() + shaped_.size() + texts_.size()};
+    size_t bytes = 0;
+    auto add = [&](SDL_Texture* tex) {
+        int w = 0, h = 0;
+        if (tex && SDL_QueryTexture(tex, nullptr, nullptr, &w, &h) == 0) bytes += size_t(w) * h * 4;
+    };
+    for (auto& [k, s] : sprites_)
+        add(s.texture);
+    for (auto& [k, d] : shaped_) {
+        add(d.texture);
+        for (const Piece& p : d.pieces)
+            add(p.texture);
+    }
+    for (auto& [k, t] : texts_)
+        add(t.texture);
+    return {made_, sprites_.size() + shaped_.size() + texts_.size(), bytes};
 }
 
 void SdlRenderer::Draw(const engine::FrameLoop& loop, const Letterbox& box, double now) {
@@ -560,10 +596,11 @@ void SdlRenderer::CopyPart(const DrawCmd& c, const SDL_Rect& part) {
 }
 
 void SdlRenderer::Blit(SDL_Texture* tex, const SDL_Rect* src, int w, int h, const Transform& t,
-                       engine::Vec2 center, bool opaque, Uint32 mod) {
+                       engine::Vec2 center, bool opaque, Uint32 mod, const SDL_Rect* inked) {
     SDL_FPoint c = ToOutput(t.Apply(center));
     if (AxisAligned(t)) {
         SDL_Rect d{int(std::lround(c.x - w * 0.5f)), int(std::lround(c.y - h * 0.5f)), w, h};
+        if (inked) d = {d.x + inked->x, d.y + inked->y, inked->w, inked->h};
         // An opaque 1:1 copy is a plain copy: nothing beneath shows through.
         Copy(tex, src, d, opaque && (mod >> 24) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND,
              mod);
@@ -730,7 +767,7 @@ SDL_Surface* SdlRenderer::Pixels(SpriteTex& st) {
 
 SdlRenderer::Shown SdlRenderer::TextureFor(const engine::SpritePtr& sprite, SpriteTex& st,
                                            engine::ImageType type, int w, int h, Uint32 rgb,
-                                           bool inPieces) {
+                                           bool inPieces, bool cropped) {
     const float* b = sprite->border;
     bool sliced =
         type == engine::ImageType::Sliced && (b[0] > 0 || b[1] > 0 || b[2] > 0 || b[3] > 0);
@@ -751,6 +788,7 @@ SdlRenderer::Shown SdlRenderer::TextureFor(const engine::SpritePtr& sprite, Spri
     }
     inPieces = inPieces && sliced && (st.flatCentre != 0 || st.rowsAlike != 0);
     int kind = sliced ? int(engine::ImageType::Sliced) : int(engine::ImageType::Simple);
+    cropped = cropped && !sliced && !tiled;
     // Pieces, or the whole image where the centre is not one colour.
     DerivedKey pieceKey{sprite.get(), kind + kPiecesKind, w, h, rgb};
     if (auto it = inPieces ? shaped_.find(pieceKey) : shaped_.end(); it != shaped_.end()) {
@@ -758,10 +796,10 @@ SdlRenderer::Shown SdlRenderer::TextureFor(const engine::SpritePtr& sprite, Spri
         if (!it->second.pieces.empty()) return {nullptr, it->second.opaque, tw, th, &it->second};
         inPieces = false;  // this size was found not worth it
     }
-    DerivedKey key{sprite.get(), kind, w, h, rgb};
+    DerivedKey key{sprite.get(), kind + (cropped ? kCroppedKind : 0), w, h, rgb};
     if (auto it = shaped_.find(key); it != shaped_.end()) {
         it->second.used = now_;
-        return {it->second.texture, it->second.opaque, tw, th};
+        return {it->second.texture, it->second.opaque, tw, th, nullptr, it->second.inked};
     }
     SDL_Surface* src = Pixels(st);
     if (!src) return {};
@@ -822,15 +860,33 @@ SdlRenderer::Shown SdlRenderer::TextureFor(const engine::SpritePtr& sprite, Spri
     if (rgb != 0xffffff) BakeColour(dst, rgb);
     bool opaque = st.opaque && AllOpaque(dst);
     SDL_FreeSurface(dst);
+    SDL_Rect ink = cropped && !opaque ? Inked(pixels, pitch, w, h) : SDL_Rect{0, 0, 0, 0};
+    SDL_Texture* part = nullptr;
+    if (WorthCropping(ink, w, h))
+        part = SDL_CreateTexture(r_, kFormat, SDL_TEXTUREACCESS_STREAMING, ink.w, ink.h);
+    void* to = nullptr;
+    int toPitch = 0;
+    if (part && SDL_LockTexture(part, nullptr, &to, &toPitch) == 0) {
+        for (int y = 0; y < ink.h; ++y)
+            std::memcpy(static_cast<char*>(to) + y * toPitch,
+                        static_cast<char*>(pixels) + (ink.y + y) * pitch + ink.x * 4,
+                        size_t(ink.w) * 4);
+        SDL_UnlockTexture(part);
+    } else if (part) {
+        SDL_DestroyTexture(part), part = nullptr;
+    }
     SDL_UnlockTexture(tex);
+    if (part) SDL_DestroyTexture(tex), tex = part;
+    if (!part) ink = {0, 0, 0, 0};
     ++made_;
     Stamp(tex);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     Derived& made = shaped_[key];
-    made.hold = sprite, made.texture = tex, made.opaque = opaque, made.used = now_;
+    made.hold = sprite, made.texture = tex, made.opaque = opaque, made.used = now_,
+    made.inked = ink;
     DropIfLarge(st);
-    return {tex, opaque, tw, th};
+    return {tex, opaque, tw, th, nullptr, ink};
 }
 
 bool SdlRenderer::MakePieces(SpriteTex& st, SDL_Surface* src, const int xs[4], const int ys[4],
@@ -977,7 +1033,9 @@ void SdlRenderer::DrawImage(const engine::ImageView& iv, const engine::ViewNode&
     // Drawn 1:1, opaque and with no modulation left, a nine-slice may be drawn in pieces.
     bool inPieces = iv.type == engine::ImageType::Sliced && AxisAligned(t) && Byte(c.a) == 255 &&
                     (bake || rgb == 0xffffff);
-    Shown shown = TextureFor(sprite, *st, iv.type, w, h, bake ? rgb : 0xffffff, inPieces);
+    // Drawn 1:1 whole, a picture keeps only its inked pixels (see DrawText).
+    bool cropped = iv.type == engine::ImageType::Simple && AxisAligned(t);
+    Shown shown = TextureFor(sprite, *st, iv.type, w, h, bake ? rgb : 0xffffff, inPieces, cropped);
     // Its last draw in this frame has its texture: the decoded pixels are not kept beside it.
     if (st->counted == frame_ && --st->pending <= 0 && st->surface)
         SDL_FreeSurface(st->surface), st->surface = nullptr;
@@ -1007,7 +1065,8 @@ void SdlRenderer::DrawImage(const engine::ImageView& iv, const engine::ViewNode&
         SDL_Rect src{0, 0, int(std::lround(w * fill)), h};
         if (src.w > 0) Blit(tex, &src, src.w, h, t, center, opaque, mod);
     } else {
-        Blit(tex, nullptr, w, h, t, {0, 0}, opaque, mod);
+        Blit(tex, nullptr, w, h, t, {0, 0}, opaque, mod,
+             shown.inked.w > 0 ? &shown.inked : nullptr);
     }
 }
 
@@ -1016,10 +1075,14 @@ void SdlRenderer::DrawText(const engine::TextView& tv, const engine::ViewNode& n
     if (tv.text.empty() || tv.color.a <= 0) return;
     TextStyle st = TextStyleFor(tv, n);
     int w = int(std::lround(n.size.x * k_)), h = int(std::lround(n.size.y * k_));
+    // Drawn 1:1, a text keeps only its inked pixels; turned or scaled, the whole bitmap (a scaled
+    // copy would sample the edges differently).
+    const int cropped = AxisAligned(t);
     const struct {
         int w, h;
         float k;
-    } dims{w, h, k_};
+        int cropped;
+    } dims{w, h, k_, cropped};
     std::string key(reinterpret_cast<const char*>(&dims), sizeof dims);
     key += st.Key();
     auto it = texts_.find(key);
@@ -1027,9 +1090,15 @@ void SdlRenderer::DrawText(const engine::TextView& tv, const engine::ViewNode& n
         TextBitmap bm = RasterText(fonts_, st, w, h, k_);
         TextTex tt{nullptr, bm.image.width, bm.image.height, bm.offsetX, bm.offsetY, now_};
         if (!bm.image.Empty()) {
+            int pitch = bm.image.width * 4;
+            SDL_Rect part{0, 0, bm.image.width, bm.image.height};
+            if (cropped) {
+                SDL_Rect ink = Inked(bm.image.rgba.data(), pitch, part.w, part.h);
+                if (WorthCropping(ink, part.w, part.h)) part = tt.inked = ink;
+            }
             SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
-                bm.image.rgba.data(), bm.image.width, bm.image.height, 32, bm.image.width * 4,
-                SDL_PIXELFORMAT_RGBA32);
+                bm.image.rgba.data() + size_t(part.y) * pitch + size_t(part.x) * 4, part.w, part.h,
+                32, pitch, SDL_PIXELFORMAT_RGBA32);
             if (s) tt.texture = MakeTexture(s), SDL_FreeSurface(s);
         }
         if (texts_.size() >= kMaxTexts) TrimTexts();
@@ -1040,7 +1109,8 @@ void SdlRenderer::DrawText(const engine::TextView& tv, const engine::ViewNode& n
     if (!tt.texture) return;
     engine::Vec2 center{-n.size.x * 0.5f + (tt.offsetX + tt.w * 0.5f) / k_,
                         n.size.y * 0.5f - (tt.offsetY + tt.h * 0.5f) / k_};
-    Blit(tt.texture, nullptr, tt.w, tt.h, t, center, false, 0xffffffffu);
+    Blit(tt.texture, nullptr, tt.w, tt.h, t, center, false, 0xffffffffu,
+         tt.inked.w > 0 ? &tt.inked : nullptr);
 }
 
 void SdlRenderer::TrimTexts() {

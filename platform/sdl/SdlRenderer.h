@@ -23,6 +23,7 @@ namespace velmora::sdl {
 struct RenderStats {
     size_t texturesMade = 0;  // since the renderer was made
     size_t texturesKept = 0;  // in the caches now
+    size_t textureBytes = 0;  // the pixels of the kept textures
 };
 
 class SdlRenderer {
@@ -102,6 +103,7 @@ class SdlRenderer {
     struct Derived {
         engine::SpritePtr hold;
         SDL_Texture* texture = nullptr;  // the whole image, or null for pieces
+        SDL_Rect inked{0, 0, 0, 0};      // the part of the image the texture holds, if cropped
         bool opaque = false;
         double used = 0;
         std::vector<Piece> pieces;
@@ -113,12 +115,14 @@ class SdlRenderer {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0, offsetX = 0, offsetY = 0;
         double used = 0;
+        SDL_Rect inked{0, 0, 0, 0};  // the part of the w x h bitmap the texture holds, if cropped
     };
     struct Shown {
         SDL_Texture* texture = nullptr;
         bool opaque = false;
         int tileW = 0, tileH = 0;        // a tiled image: the texture is one tile
         const Derived* parts = nullptr;  // a nine-slice kept in pieces (texture is null)
+        SDL_Rect inked{0, 0, 0, 0};      // see Derived::inked
     };
     using Transform = engine::FrameLoop::Transform;
 
@@ -130,8 +134,10 @@ class SdlRenderer {
     void DrawText(const engine::TextView& tv, const engine::ViewNode& n, const Transform& t);
     // A texture of w x h pixels placed with its centre at `center` (local layout units), with
     // colour and alpha modulation mod (A8R8G8B8).
+    // A texture cropped to `inked` (its pixels within the w x h image; a 1:1 draw only) is put
+    // where that part of the whole image would go.
     void Blit(SDL_Texture* tex, const SDL_Rect* src, int w, int h, const Transform& t,
-              engine::Vec2 center, bool opaque, Uint32 mod);
+              engine::Vec2 center, bool opaque, Uint32 mod, const SDL_Rect* inked = nullptr);
     void Fill(engine::Color c, engine::Vec2 center, engine::Vec2 size, const Transform& t);
 
     // Recording: each draw goes into list_ with the clip of the moment.
@@ -181,13 +187,14 @@ class SdlRenderer {
     // inPieces: the caller draws it 1:1, opaque and unmodulated, so a nine-slice may come in
     // pieces.
     Shown TextureFor(const engine::SpritePtr& sprite, SpriteTex& st, engine::ImageType type, int w,
-                     int h, Uint32 rgb, bool inPieces = false);
+                     int h, Uint32 rgb, bool inPieces = false, bool cropped = false);
     // Makes the nine-slice pieces of d, or returns false (its centre is not one colour, or small).
     bool MakePieces(SpriteTex& st, SDL_Surface* src, const int xs[4], const int ys[4],
                     const int xd[4], const int yd[4], Uint32 rgb, Derived& d);
     void DrawPieces(const Derived& d, int w, int h, const Transform& t);
     void Destroy(const Derived& d);
-    static constexpr int kPiecesKind = 16;  // DerivedKey::kind of pieces: past every ImageType
+    static constexpr int kPiecesKind = 16;   // DerivedKey::kind of pieces: past every ImageType
+    static constexpr int kCroppedKind = 32;  // of an image cropped to its inked pixels
     SDL_Texture* MakeTexture(SDL_Surface* s);
     // Whether to bake a colour into the pixels: only one that stays, not one being animated.
     bool Steady(const engine::ImageView& iv, Uint32 rgb);

@@ -328,6 +328,81 @@ TEST_F(RenderTest, ANineSliceKeptInPiecesDrawsTheBytesOfTheWholeImage) {
     }
 }
 
+// A picture drawn 1:1 keeps only the part of its drawn size that is not fully transparent, placed
+// where that part of the whole would go. Against the same picture with a barely visible pixel in
+// two opposite corners (so nothing is left to crop), every pixel away from those corners must be
+// the same byte: at sizes and places that round differently, over a pattern, faded, and tinted.
+TEST_F(RenderTest, APictureCroppedToItsInkDrawsTheBytesOfTheWholeOne) {
+    auto picture = [](bool corner) {
+        return MakeSprite(40, 30, [corner](int x, int y) {
+            if (corner && ((x == 0 && y == 0) || (x == 39 && y == 29)))
+                return std::array<uint8_t, 4>{255, 255, 255, 1};
+            bool inked = x >= 9 && x < 31 && y >= 5 && y < 24;
+            bool edge = x == 9 || x == 30 || y == 5 || y == 23;
+            if (!inked) return std::array<uint8_t, 4>{uint8_t(x * 6), 90, uint8_t(y * 8), 0};
+            return std::array<uint8_t, 4>{uint8_t(40 + x * 5), uint8_t(250 - y * 7),
+                                          uint8_t(x * y % 200), uint8_t(edge ? 60 + x : 255)};
+        });
+    };
+    auto checker = MakeSprite(8, 8, [](int x, int y) {
+        return std::array<uint8_t, 4>{uint8_t((x + y) % 2 ? 20 : 200), 60, 90, 255};
+    });
+    struct Case {
+        engine::Vec2 at, size;
+        Color color;
+    } cases[] = {
+        {{-150, 380}, {300, 200}, Color::White()},        {{151, 379}, {301, 133}, Color::White()},
+        {{-149, 0}, {257, 311}, Color{0.8f, 0.6f, 1, 1}},  // baked in the second frame
+        {{150, -21}, {123, 97}, Color{1, 1, 1, 0.5f}},    {{-3, -380}, {41, 37}, Color::White()},
+    };
+    auto draw = [&](bool corner, size_t& bytes) {
+        SdlPlatform platform(true);
+        EXPECT_TRUE(platform.Init());
+        engine::FrameLoop loop;
+        ViewNode* root = loop.AddRoot(ViewNode::Make("_canvas"));
+        Image(Add(root, "Background", {0, 0}, {640, 1138}), checker, ImageType::Tiled);
+        engine::SpritePtr sprite = picture(corner);
+        for (const Case& c : cases)
+            Image(Add(root, "Picture", c.at, c.size), sprite, ImageType::Simple, c.color);
+        for (int i = 0; i < 2; ++i) {
+            loop.Step(platform.FrameDelta());
+            platform.Render(loop);
+        }
+        bytes = platform.TextureBytes();
+        return platform.Capture();
+    };
+    // The corner pixels' stretch, out to two source pixels from each picture's corners.
+    const float k = 360.f / 640;
+    auto nearCorner = [&](int x, int y) {
+        for (const Case& c : cases) {
+            float left = 180 + (c.at.x - c.size.x / 2) * k, top = 320 - (c.at.y + c.size.y / 2) * k;
+            float right = left + c.size.x * k, bottom = top + c.size.y * k;
+            float reachX = 2 * c.size.x * k / 40 + 2, reachY = 2 * c.size.y * k / 30 + 2;
+            float px = x + 0.5f, py = y + 0.5f;
+            if ((std::fabs(px - left) < reachX && std::fabs(py - top) < reachY) ||
+                (std::fabs(px - right) < reachX && std::fabs(py - bottom) < reachY))
+                return true;
+        }
+        return false;
+    };
+    size_t croppedBytes = 0, wholeBytes = 0;
+    sdl::Image cropped = draw(false, croppedBytes), whole = draw(true, wholeBytes);
+    ASSERT_EQ(cropped.width, whole.width);
+    ASSERT_EQ(cropped.height, whole.height);
+    int compared = 0, differ = 0;
+    for (int y = 0; y < cropped.height; ++y)
+        for (int x = 0; x < cropped.width; ++x) {
+            if (nearCorner(x, y)) continue;
+            ++compared;
+            if (std::memcmp(cropped.At(x, y), whole.At(x, y), 4) != 0 && differ++ == 0)
+                ADD_FAILURE() << "first difference at " << x << "," << y;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(compared, cropped.width * cropped.height * 9 / 10);
+    // The crop did happen: the inked part is about 22 x 19 of the 40 x 30.
+    EXPECT_LT(croppedBytes * 10, wholeBytes * 7);
+}
+
 TEST_F(RenderTest, SteadyFramesMakeNoTexturesAndUnusedOnesGo) {
     SdlPlatform platform(true);
     ASSERT_TRUE(platform.Init());
