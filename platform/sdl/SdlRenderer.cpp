@@ -134,9 +134,9 @@ SDL_Rect Inked(const void* pixels, int pitch, int w, int h) {
     return x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
-// Worth a texture of its own: what lies around the inked part is at least an eighth of the image.
+// Worth a texture of its own: what lies around the inked part is at least a page of memory.
 bool WorthCropping(const SDL_Rect& ink, int w, int h) {
-    return ink.w > 0 && int64_t(ink.w) * ink.h * 8 <= int64_t(w) * h * 7;
+    return ink.w > 0 && (int64_t(w) * h - int64_t(ink.w) * ink.h) * 4 >= 4096;
 }
 
 }  // namespace
