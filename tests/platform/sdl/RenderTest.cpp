@@ -69,6 +69,23 @@ TextView* Text(ViewNode* n, const char* text, int size, TextAnchor align, Color 
     return tv;
 }
 
+// Two pictures are the same byte for byte away from the pixels `skip` leaves out, and those are
+// less than a tenth of them.
+void ExpectSameAway(const sdl::Image& a, const sdl::Image& b, auto skip) {
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    int compared = 0, differ = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            if (skip(x, y)) continue;
+            ++compared;
+            if (std::memcmp(a.At(x, y), b.At(x, y), 4) != 0 && differ++ == 0)
+                ADD_FAILURE() << "first difference at " << x << "," << y;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(compared, a.width * a.height * 9 / 10);
+}
+
 // Fonts in a root of their own: the game's when they are there, DejaVu for both otherwise (or
 // with VELMORA_SDL_SYSTEM_FONTS=1); each has its own reference picture.
 class RenderTest : public ::testing::Test {
@@ -311,18 +328,7 @@ TEST_F(RenderTest, ANineSliceKeptInPiecesDrawsTheBytesOfTheWholeImage) {
     for (Kind kind : {FlatCentre, RowsAlike}) {
         SCOPED_TRACE(kind == FlatCentre ? "one-colour centre" : "rows of one colour");
         sdl::Image pieces = draw(kind, false), whole = draw(kind, true);
-        ASSERT_EQ(pieces.width, whole.width);
-        ASSERT_EQ(pieces.height, whole.height);
-        int compared = 0, differ = 0;
-        for (int y = 0; y < pieces.height; ++y)
-            for (int x = 0; x < pieces.width; ++x) {
-                if (nearChange(x, y)) continue;
-                ++compared;
-                if (std::memcmp(pieces.At(x, y), whole.At(x, y), 4) != 0 && differ++ == 0)
-                    ADD_FAILURE() << "first difference at " << x << "," << y;
-            }
-        EXPECT_EQ(differ, 0);
-        EXPECT_GT(compared, pieces.width * pieces.height * 9 / 10);
+        ExpectSameAway(pieces, whole, nearChange);
         // The change did show where it was left out.
         EXPECT_NE(std::memcmp(pieces.At(95, 106), whole.At(95, 106), 3), 0);
     }
@@ -387,18 +393,7 @@ TEST_F(RenderTest, APictureCroppedToItsInkDrawsTheBytesOfTheWholeOne) {
     };
     size_t croppedBytes = 0, wholeBytes = 0;
     sdl::Image cropped = draw(false, croppedBytes), whole = draw(true, wholeBytes);
-    ASSERT_EQ(cropped.width, whole.width);
-    ASSERT_EQ(cropped.height, whole.height);
-    int compared = 0, differ = 0;
-    for (int y = 0; y < cropped.height; ++y)
-        for (int x = 0; x < cropped.width; ++x) {
-            if (nearCorner(x, y)) continue;
-            ++compared;
-            if (std::memcmp(cropped.At(x, y), whole.At(x, y), 4) != 0 && differ++ == 0)
-                ADD_FAILURE() << "first difference at " << x << "," << y;
-        }
-    EXPECT_EQ(differ, 0);
-    EXPECT_GT(compared, cropped.width * cropped.height * 9 / 10);
+    ExpectSameAway(cropped, whole, nearCorner);
     // The crop did happen: the inked part is about 22 x 19 of the 40 x 30.
     EXPECT_LT(croppedBytes * 10, wholeBytes * 7);
 }
