@@ -43,6 +43,13 @@ engine::SpritePtr MakeSprite(int w, int h, auto pixel, std::array<float, 4> bord
     return s;
 }
 
+// A busy opaque background: every pixel differs from its neighbours, so a copy one pixel off shows.
+engine::SpritePtr Checker() {
+    return MakeSprite(8, 8, [](int x, int y) {
+        return std::array<uint8_t, 4>{uint8_t((x + y) % 2 ? 20 : 200), 60, 90, 255};
+    });
+}
+
 ViewNode* Add(ViewNode* parent, const char* name, engine::Vec2 at, engine::Vec2 size) {
     ViewNode* n = parent->AddChild(ViewNode::Make(name));
     n->localPosition = {at.x, at.y, 0};
@@ -286,9 +293,7 @@ TEST_F(RenderTest, ANineSliceKeptInPiecesDrawsTheBytesOfTheWholeImage) {
             },
             {6, 6, 6, 6});
     };
-    auto checker = MakeSprite(8, 8, [](int x, int y) {
-        return std::array<uint8_t, 4>{uint8_t((x + y) % 2 ? 20 : 200), 60, 90, 255};
-    });
+    auto checker = Checker();
     struct Case {
         engine::Vec2 at, size;
         Color color;
@@ -350,9 +355,7 @@ TEST_F(RenderTest, APictureCroppedToItsInkDrawsTheBytesOfTheWholeOne) {
                                           uint8_t(x * y % 200), uint8_t(edge ? 60 + x : 255)};
         });
     };
-    auto checker = MakeSprite(8, 8, [](int x, int y) {
-        return std::array<uint8_t, 4>{uint8_t((x + y) % 2 ? 20 : 200), 60, 90, 255};
-    });
+    auto checker = Checker();
     struct Case {
         engine::Vec2 at, size;
         Color color;
