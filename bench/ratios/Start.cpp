@@ -28,11 +28,11 @@ long PeakKb() {
     return -1;
 }
 
-double CpuMsSinceExec() {
+double CpuMsSinceExec(bool kernelOnly = false) {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
-           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    double kernel = u.ru_stime.tv_sec * 1e3 + u.ru_stime.tv_usec / 1e3;
+    return kernelOnly ? kernel : kernel + u.ru_utime.tv_sec * 1e3 + u.ru_utime.tv_usec / 1e3;
 }
 
 void ListImages(const engine::ViewNode& n, std::set<std::string>& files) {
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     platform.Render(scene->loop);
     double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    double cpu = CpuMsSinceExec();
+    double cpu = CpuMsSinceExec(), kernel = CpuMsSinceExec(true);
     long kb = PeakKb();
     if (list) {
         std::set<std::string> files;
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     std::printf("first %s %6.1f ms after main() (goal <= %d ms)\n",
                 window ? "present in a window " : "drawn headless frame", ms, window ? 150 : 100);
     std::printf("peak resident memory %6.1f MB (goal <= 60 MB)\n", kb / 1024.0);
-    std::printf("CPU since exec %6.1f ms\n", cpu);
+    std::printf("CPU since exec %6.1f ms (%.1f of it in the kernel)\n", cpu, kernel);
     std::printf(
         "  of it: %.1f to main(), %.1f SDL's start, %.1f the scene, %.1f its first step, "
         "%.1f the first draw (ms)\n",

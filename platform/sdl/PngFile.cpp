@@ -40,6 +40,11 @@ bool Run(Decode* d, std::FILE* file, int maxSide) {
     png_set_user_limits(d->png, png_uint_32(maxSide), png_uint_32(maxSide));
     png_init_io(d->png, file);
     png_set_sig_bytes(d->png, 8);
+#ifdef PNG_IGNORE_ADLER32
+    // A shipped file: its chunks' CRCs are still checked, the inflated stream's own checksum
+    // (a tenth of the decode) is not.
+    png_set_option(d->png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_read_info(d->png, d->info);
     png_uint_32 w = 0, h = 0;
     int depth = 0, colour = 0;
