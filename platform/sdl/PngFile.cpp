@@ -1,5 +1,7 @@
 #include "PngFile.h"
 
+#include "RowFormat.h"
+
 #include <png.h>
 
 #include <cstdio>
@@ -32,8 +34,41 @@ struct Decode {
     png_infop info = nullptr;
     SDL_Surface* surface = nullptr;
     std::vector<png_bytep> rows;
+    std::vector<png_byte> rgb;  // one row of an RGB file, before it is widened
     bool opaque = false;
 };
+
+void MakeSurface(Decode* d, png_uint_32 w, png_uint_32 h) {
+    // Not SDL_CreateRGBSurfaceWithFormat: it clears the pixels, which every row then overwrites
+    // (a full pass over the largest buffers of a first frame for nothing).
+    void* pixels = SDL_malloc(size_t(w) * h * 4);
+    if (!pixels) Fail(d->png, "out of memory");
+    d->surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, int(w), int(h), 32, int(w) * 4,
+                                                    SDL_PIXELFORMAT_ARGB8888);
+    if (!d->surface) SDL_free(pixels), Fail(d->png, "out of memory");
+    d->surface->flags &= ~SDL_PREALLOC;  // SDL_FreeSurface frees the pixels with it
+}
+
+bool ReadRows(Decode* d, png_uint_32 w, png_uint_32 h, size_t channels) {
+    png_read_update_info(d->png, d->info);
+    if (png_get_rowbytes(d->png, d->info) != size_t(w) * channels)
+        Fail(d->png, "unexpected PNG layout");
+    MakeSurface(d, w, h);
+    if (channels == 3) d->rgb.resize(size_t(w) * 3);
+    for (png_uint_32 y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<png_bytep>(d->surface->pixels) +
+                                                size_t(y) * d->surface->pitch);
+        if (channels == 3) {
+            png_read_row(d->png, d->rgb.data(), nullptr);
+            RgbToArgb(d->rgb.data(), row, int(w));
+        } else {
+            png_read_row(d->png, reinterpret_cast<png_bytep>(row), nullptr);
+            RgbaToArgb(row, int(w));
+        }
+    }
+    png_read_end(d->png, nullptr);
+    return true;
+}
 
 bool Run(Decode* d, std::FILE* file, int maxSide) {
     if (setjmp(png_jmpbuf(d->png))) return false;
@@ -50,6 +85,11 @@ bool Run(Decode* d, std::FILE* file, int maxSide) {
     int depth = 0, colour = 0;
     png_get_IHDR(d->png, d->info, &w, &h, &depth, &colour, nullptr, nullptr, nullptr);
     d->opaque = !(colour & PNG_COLOR_MASK_ALPHA) && !png_get_valid(d->png, d->info, PNG_INFO_tRNS);
+    // The shipped art's kinds (8-bit RGB or RGBA, not interlaced) are turned by us, a row at a
+    // time as it is inflated; every other kind by libpng's transforms.
+    bool ours = depth == 8 && png_get_interlace_type(d->png, d->info) == PNG_INTERLACE_NONE &&
+                (colour == PNG_COLOR_TYPE_RGB_ALPHA || (colour == PNG_COLOR_TYPE_RGB && d->opaque));
+    if (ours) return ReadRows(d, w, h, colour == PNG_COLOR_TYPE_RGB ? 3 : 4);
     // Every kind of PNG becomes 8-bit ARGB8888 (B, G, R, A in a little-endian machine's memory).
     png_set_expand(d->png);
     png_set_strip_16(d->png);
@@ -64,14 +104,7 @@ bool Run(Decode* d, std::FILE* file, int maxSide) {
     png_set_interlace_handling(d->png);
     png_read_update_info(d->png, d->info);
     if (png_get_rowbytes(d->png, d->info) != size_t(w) * 4) Fail(d->png, "unexpected PNG layout");
-    // Not SDL_CreateRGBSurfaceWithFormat: it clears the pixels, which every row then overwrites
-    // (a full pass over the largest buffers of a first frame for nothing).
-    void* pixels = SDL_malloc(size_t(w) * h * 4);
-    if (!pixels) Fail(d->png, "out of memory");
-    d->surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, int(w), int(h), 32, int(w) * 4,
-                                                    SDL_PIXELFORMAT_ARGB8888);
-    if (!d->surface) SDL_free(pixels), Fail(d->png, "out of memory");
-    d->surface->flags &= ~SDL_PREALLOC;  // SDL_FreeSurface frees the pixels with it
+    MakeSurface(d, w, h);
     d->rows.resize(h);
     for (png_uint_32 y = 0; y < h; ++y)
         d->rows[y] = static_cast<png_bytep>(d->surface->pixels) + size_t(y) * d->surface->pitch;

@@ -100,29 +100,34 @@ TEST_F(PngFileTest, EveryKindGivesSdlImagesPixelsInTheTextureFormat) {
         {"rgba16", PNG_COLOR_TYPE_RGBA, 16, false, false, false},
         {"rgb_interlaced", PNG_COLOR_TYPE_RGB, 8, true, false, true},
     };
-    for (const Kind& k : kinds) {
-        std::string path = (dir / (std::string(k.name) + ".png")).string();
-        Write(path, k, 23, 17);
-        PngPixels ours = LoadPngFile(path);
-        ASSERT_NE(ours.surface, nullptr) << k.name << ": " << SDL_GetError();
-        EXPECT_EQ(ours.opaque, k.opaque) << k.name;
-        SDL_Surface* raw = IMG_Load(path.c_str());
-        ASSERT_NE(raw, nullptr) << k.name;
-        SDL_Surface* theirs = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-        ASSERT_EQ(ours.surface->format->format, Uint32(SDL_PIXELFORMAT_ARGB8888));
-        ASSERT_EQ(ours.surface->w, 23);
-        ASSERT_EQ(ours.surface->h, 17);
-        int differing = 0;
-        for (int y = 0; y < 17; ++y)
-            for (int x = 0; x < 23; ++x) {
-                auto at = [&](SDL_Surface* s) {
-                    return static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x];
-                };
-                differing += at(ours.surface) != at(theirs);
-            }
-        EXPECT_EQ(differing, 0) << k.name;
-        SDL_FreeSurface(theirs), SDL_FreeSurface(raw), SDL_FreeSurface(ours.surface);
-    }
+    // Widths below, at and past the lengths our row conversion takes in one step.
+    const int sizes[][2] = {{1, 1}, {5, 3}, {23, 17}};
+    for (const Kind& k : kinds)
+        for (const auto& [w, h] : sizes) {
+            std::string name =
+                std::string(k.name) + " " + std::to_string(w) + "x" + std::to_string(h);
+            std::string path = (dir / (name + ".png")).string();
+            Write(path, k, w, h);
+            PngPixels ours = LoadPngFile(path);
+            ASSERT_NE(ours.surface, nullptr) << name << ": " << SDL_GetError();
+            EXPECT_EQ(ours.opaque, k.opaque) << name;
+            SDL_Surface* raw = IMG_Load(path.c_str());
+            ASSERT_NE(raw, nullptr) << name;
+            SDL_Surface* theirs = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+            ASSERT_EQ(ours.surface->format->format, Uint32(SDL_PIXELFORMAT_ARGB8888));
+            ASSERT_EQ(ours.surface->w, w);
+            ASSERT_EQ(ours.surface->h, h);
+            int differing = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    auto at = [&](SDL_Surface* s) {
+                        return static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x];
+                    };
+                    differing += at(ours.surface) != at(theirs);
+                }
+            EXPECT_EQ(differing, 0) << name;
+            SDL_FreeSurface(theirs), SDL_FreeSurface(raw), SDL_FreeSurface(ours.surface);
+        }
 }
 
 TEST_F(PngFileTest, DamagedMissingOrOversizedFilesFailWithAMessage) {
