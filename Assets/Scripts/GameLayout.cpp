@@ -4,6 +4,7 @@
 
 #include "Game.h"
 #include "GoogleMobileAdsScript.h"
+#include "PaytableView.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Screen.h"
 
@@ -58,6 +59,7 @@ void Game::AdjustLayout() {
         n->size = {606, l.bottomH};
         n->localPosition = {0, l.bottomY, 0};
     }
+    paytableView_->FitWings();
 }
 
 std::string PopupHost::Language() {

@@ -129,7 +129,10 @@ void GoogleMobileAdsScript::RequestBanner() {
     // A second start of the SDK (after a consent form) asks again; the earlier banner goes first
     // so that one banner sits at the bottom edge.
     if (bannerView) bannerView->Destroy();
-    ads::AdSize size = sdk_->GetPortraitAnchoredAdaptiveBannerAdSizeWithWidth(sdk_->FullWidth());
+    // The size for the window's orientation: the upright size on a wide window is as tall as a
+    // phone's and leaves the machine no room above it.
+    ads::AdSize size =
+        sdk_->GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(sdk_->FullWidth());
     bannerView = sdk_->CreateBannerView(bannerAdUnitId, size, ads::AdPosition::Bottom);
     if (!bannerView) return;
     bannerView->OnBannerAdLoaded = Guard([this] { HandleAdLoaded(); });

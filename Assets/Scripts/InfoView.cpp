@@ -202,38 +202,39 @@ void InfoView::ShowLanguagePicker(NodeRef viewRef) {
                                                     Color{0, 0, 0, 0.5f}, ImageType::Sliced),
                              {0, 0});
     engine::dialog::Dim(*picker->GetComponent<engine::ImageView>());
-    constexpr float kStep = 78;
+    // The title, then a button a step, the last one the frame's margin above its bottom edge.
+    constexpr float kStep = 78, kFirst = 140, kHalfButton = 33;
     const float rows = float(std::size(engine::kSpokenLanguages));
-    ViewNode* panel =
-        Place(picker,
-              PopupHost::CreateImage("Panel", "Images/popup_empty", {460, 200 + kStep * rows},
-                                     kWhite, ImageType::Sliced),
-              game_.PopupCentre());
-    float top = (200 + kStep * rows) / 2;
+    const float height = kFirst + kStep * (rows - 1) + kHalfButton + engine::dialog::kMargin;
+    ViewNode* panel = Place(picker,
+                            PopupHost::CreateImage("Panel", "Images/popup_empty", {460, height},
+                                                   kWhite, ImageType::Sliced),
+                            game_.PopupCentre());
+    float top = height / 2;
     ViewNode* title =
         Place(panel,
               PopupHost::CreateLabel("Title", PopupHost::COMMON_FONT, engine::Tr("Language"), 40,
                                      kYellow, Vec2{360, 60}, TextAnchor::MiddleCenter, 1),
               {0, top - 60});
     title->AddComponent<engine::Outline>()->effectColor = kBlack;
-    float y = top - 140;
+    float y = top - kFirst;
     for (const engine::SpokenLanguage& l : engine::kSpokenLanguages) {
         bool current = engine::Screen::Current().language == l.name;
         std::string name = l.name;
-        ViewNode* button =
-            Place(panel,
-                  PopupHost::CreateButton(
-                      name, current ? "Images/bt_green" : "Images/bt_blue_s", {340, 66},
-                      [this, name, viewRef] {
-                          game_.PlaySound(game_.buttonSound, 0);
-                          game_.UseLanguage(name);
-                          // The view is built again in the new words, without an ad between.
-                          if (ViewNode* v = viewRef.Get()) v->Destroy();
-                          isInfoView = false;
-                          ShowInfo();
-                      },
-                      "", ""),
-                  {0, y});
+        ViewNode* button = Place(
+            panel,
+            PopupHost::CreateButton(
+                name, current ? "Images/bt_green" : "Images/bt_blue_s", {340, 2 * kHalfButton},
+                [this, name, viewRef] {
+                    game_.PlaySound(game_.buttonSound, 0);
+                    game_.UseLanguage(name);
+                    // The view is built again in the new words, without an ad between.
+                    if (ViewNode* v = viewRef.Get()) v->Destroy();
+                    isInfoView = false;
+                    ShowInfo();
+                },
+                "", ""),
+            {0, y});
         ButtonLabel(button, "Label", l.endonym, 30, {300, 50}, {0, 3});
         y -= kStep;
     }

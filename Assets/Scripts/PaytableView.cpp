@@ -186,22 +186,28 @@ void AddButtonLabel(ViewNode* button, const std::string& text) {
 }
 }  // namespace
 
-void PaytableView::BuildWings(ViewNode* machine, Vec2 machineCentre, float width) {
+float PaytableView::WingFit(float& y) const {
     PopupHost& g = game_;
-    float side = (g.WinSize().x - width) / 2;
+    float side = (g.WinSize().x - width_) / 2;
     // Between the corner buttons at the top of the safe area and the banner at its bottom.
     float top = g.SafePosition().y + g.SafeSize().y / 2 - 100;
     float bottom = g.SafePosition().y - g.SafeSize().y / 2 + g.BannerHeight() + 20;
-    float fit = std::min((side - 40) / kPanel.x, (top - bottom) / kPanel.y);
+    y = (top + bottom) / 2;
+    return std::min({1.0f, (side - 40) / kPanel.x, (top - bottom) / kPanel.y});
+}
+
+void PaytableView::BuildWings(ViewNode* machine, Vec2 machineCentre, float width) {
+    machineCentre_ = machineCentre, width_ = width;
+    float y = 0;
+    float fit = WingFit(y);
     rowLights_.clear();
     if (fit < kWingMinScale) return;
-    fit = std::min(fit, 1.0f);
-    Vec2 centre = Vec2{0, (top + bottom) / 2} - machineCentre;
+    float side = (game_.WinSize().x - width) / 2;
     auto wing = [&](const char* name, float dir) {
         ViewNode* panel = Place(
             machine,
             PopupHost::CreateImage(name, "Images/popup_empty", kPanel, kWhite, ImageType::Sliced),
-            centre + Vec2{dir * (width + side) / 2, 0});
+            Vec2{dir * (width + side) / 2, y} - machineCentre);
         panel->localScale = {fit, fit, 1};
         // Glass to look at: taps go to the machine's own buttons only.
         panel->GetComponent<engine::ImageView>()->raycastTarget = false;
@@ -212,6 +218,18 @@ void PaytableView::BuildWings(ViewNode* machine, Vec2 machineCentre, float width
     AddPage(pays, &rowLights_);
     spinsWing_ = wing("Last Spins Glass", 1);
     RefreshWings();
+}
+
+void PaytableView::FitWings() {
+    float y = 0;
+    float fit = WingFit(y);
+    for (ViewNode* wing : {payWing_.Get(), spinsWing_.Get()}) {
+        if (!wing) continue;
+        // Too small to read under a taller banner: the cabinet's art alone, until there is room.
+        wing->SetActive(fit >= kWingMinScale);
+        wing->localScale = {fit, fit, 1};
+        wing->localPosition.y = y - machineCentre_.y;
+    }
 }
 
 void PaytableView::RefreshWings() {

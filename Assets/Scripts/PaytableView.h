@@ -25,13 +25,20 @@ class PaytableView {
     // The two wing pages on `machine` (centred at `machineCentre` on the canvas, `width` wide),
     // when the wings beside it are wide enough to read them; otherwise nothing.
     void BuildWings(engine::ViewNode* machine, engine::Vec2 machineCentre, float width);
+    // After the banner's height changes: the wings shrunk or moved to stay clear of it.
+    void FitWings();
     // After a spin is recorded: the last spins anew, and the row that paid the last spin lit.
     void RefreshWings();
     engine::ViewNode* PaytableWing() const { return payWing_.Get(); }
     engine::ViewNode* SpinsWing() const { return spinsWing_.Get(); }
 
   private:
+    // The wings' scale in the room beside the machine, and their centre's height (y) on the canvas.
+    float WingFit(float& y) const;
+
     PopupHost& game_;
+    engine::Vec2 machineCentre_;
+    float width_ = 0;
     engine::NodeRef view_;
     engine::NodeRef payWing_, spinsWing_;
     std::vector<engine::NodeRef> rowLights_;  // one per paytable row, in the table's order

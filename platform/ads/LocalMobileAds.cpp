@@ -331,12 +331,26 @@ void LocalMobileAds::Initialize(std::function<void(InitializationStatus)> done) 
     });
 }
 
-AdSize LocalMobileAds::GetPortraitAnchoredAdaptiveBannerAdSizeWithWidth(int widthDp) const {
-    // The anchored adaptive rule: the 320 x 50 shape scaled to the width, kept within 50 to 90
-    // dp and, above 50, within 15 % of the screen's height.
+namespace {
+// The anchored adaptive rule for a screen of that height in the orientation asked for: the
+// 320 x 50 shape scaled to the width, kept within 50 to 90 dp and, above 50, within 15 % of the
+// height.
+AdSize Anchored(int widthDp, int heightDp) {
     int h = int(std::lround(widthDp * 50.0 / 320));
-    int cap = std::min(90, int(network_.ScreenHeightDp() * 0.15));
+    int cap = std::min(90, int(heightDp * 0.15));
     return {widthDp, std::max(50, std::min(h, cap))};
+}
+}  // namespace
+
+AdSize LocalMobileAds::GetPortraitAnchoredAdaptiveBannerAdSizeWithWidth(int widthDp) const {
+    // Portrait is the device held upright whichever way it is held now: its longer side is the
+    // height, so a landscape screen gets the taller banner of a phone.
+    return Anchored(widthDp, std::max(network_.ScreenWidthDp(), network_.ScreenHeightDp()));
+}
+
+AdSize LocalMobileAds::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(
+    int widthDp) const {
+    return Anchored(widthDp, network_.ScreenHeightDp());
 }
 
 std::shared_ptr<BannerView> LocalMobileAds::CreateBannerView(const std::string&, AdSize size,

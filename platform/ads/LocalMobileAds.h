@@ -33,6 +33,7 @@ class LocalMobileAds : public MobileAds {
     void Initialize(std::function<void(InitializationStatus)> done) override;
 
     AdSize GetPortraitAnchoredAdaptiveBannerAdSizeWithWidth(int widthDp) const override;
+    AdSize GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(int widthDp) const override;
     int FullWidth() const override { return network_.ScreenWidthDp(); }
     std::shared_ptr<BannerView> CreateBannerView(const std::string& adUnitId, AdSize size,
                                                  AdPosition position) override;

@@ -135,7 +135,11 @@ class MobileAds {
     virtual void Initialize(std::function<void(InitializationStatus)> done) = 0;
 
     // ads
+    // The anchored adaptive banner size for the device held upright, and for the way it is held
+    // now (landscape on a wide screen, where the upright size is far taller).
     virtual AdSize GetPortraitAnchoredAdaptiveBannerAdSizeWithWidth(int widthDp) const = 0;
+    virtual AdSize GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(
+        int widthDp) const = 0;
     virtual int FullWidth() const = 0;  // the screen width in density-independent pixels
     virtual std::shared_ptr<BannerView> CreateBannerView(const std::string& adUnitId, AdSize size,
                                                          AdPosition position) = 0;

@@ -44,17 +44,20 @@ void LocalGameServices::BuildSignIn() {
 void LocalGameServices::BuildLeaderboard(const Leaderboard& board) {
     ViewNode* screen = BeginScreen(Screen::Leaderboard, "Leaderboard");
     if (!screen) return;
-    const Vec2 size{580, 560};
+    // From the title down to the rank line, which ends as far above the bottom edge as the
+    // title begins below the top.
+    const Vec2 size{580, 468};
+    const float top = size.y / 2;
     ViewNode* panel = AddPanel(screen, winSize_, size);
-    dialog::Title(panel, engine::Tr(board.name), 190, 420);
-    AddText(panel, "Subtitle", engine::Tr("Leaderboard"), {0, 150}, {440, 36}, 26, kCream);
+    dialog::Title(panel, engine::Tr(board.name), top - 90, 420);
+    AddText(panel, "Subtitle", engine::Tr("Leaderboard"), {0, top - 130}, {440, 36}, 26, kCream);
 
-    ViewNode* row = AddImage(panel, "Row", "Images/number_bg", {0, 30}, {470, 120})->node();
+    ViewNode* row = AddImage(panel, "Row", "Images/number_bg", {0, top - 250}, {470, 120})->node();
     auto best = profile_.bestScores.find(board.id);
     if (best == profile_.bestScores.end()) {
         AddText(row, "Empty", engine::Tr("No score yet"), {0, 0}, {420, 60}, 34, kMuted);
-        AddText(panel, "Rank", engine::Tr("Win a spin to enter the board"), {0, -110}, {440, 40},
-                26, kCream);
+        AddText(panel, "Rank", engine::Tr("Win a spin to enter the board"), {0, top - 390},
+                {440, 40}, 26, kCream);
     } else {
         ViewNode* star = AddImage(row, "Star", "Images/star", {-180, 0}, {76, 76})->node();
         AddText(star, "Position", "1", {0, -2}, {60, 40}, 30, kDeepRed);
@@ -63,8 +66,8 @@ void LocalGameServices::BuildLeaderboard(const Leaderboard& board) {
         // Flush with the row's inner right edge (the row is 470 wide, its frame 24).
         AddText(row, "Score", GroupDigits(best->second), {116, -22}, {190, 44}, 36, kGold,
                 TextAnchor::MiddleRight, true);
-        AddText(panel, "Rank", engine::Format(engine::Tr("Rank {0} of {1}"), {"1", "1"}), {0, -110},
-                {440, 40}, 30, kCream);
+        AddText(panel, "Rank", engine::Format(engine::Tr("Rank {0} of {1}"), {"1", "1"}),
+                {0, top - 390}, {440, 40}, 30, kCream);
     }
     dialog::CloseButton(panel, [this] { CloseScreen(); });
 }
@@ -73,7 +76,9 @@ void LocalGameServices::BuildAchievements() {
     ViewNode* screen = BeginScreen(Screen::Achievements, "Achievements");
     if (!screen) return;
     const float rowHeight = 112, rowStep = 124;
-    const Vec2 size{600, 300 + rowStep * float(achievements_.size())};
+    // The last row ends clear of the bottom corner ornaments, which the rows' ends reach into.
+    const float rows = float(achievements_.size());
+    const Vec2 size{600, 170 + rowStep * (rows - 1) + rowHeight + dialog::kCorner};
     ViewNode* panel = AddPanel(screen, winSize_, size);
     const float top = size.y / 2;
     dialog::Title(panel, engine::Tr("Achievements"), top - 80, 420);

@@ -1,5 +1,6 @@
 """Checks every modal in tree dumps of velmora: each popup, dialog and service screen has the one
-dim behind it and keeps each of its buttons inside its frame; behind a game popup the ad banner
+dim behind it and keeps each of its buttons inside its frame, a frame no taller than what it holds;
+behind a game popup the ad banner
 (on the overlay, above the game) is dimmed like the game and covers none of the popup; all from
 the dumps' rectangles."""
 import json
@@ -16,6 +17,9 @@ NOT_MODAL = {"Interstitial", "RewardedVideo", "Banner", "Celebration", "RewardHo
 # strip while a modal shows on the game's canvas.
 BANNER_LAYER = "AdBanner"
 SHADE = "Shade"
+# Bare frame above a modal's first part or below its last, in the frame's own units: the rim and
+# the corner ornaments take about 56, a margin more is a frame cut too tall for what it holds.
+BARE = 100
 
 failures = []
 
@@ -66,17 +70,18 @@ def same_rect(a, b):
     return all(abs(x - y) < 0.05 for x, y in zip(a, b))
 
 
-def check_banner(shot, popups, overlay, win):
+def check_banner(shot, popups, overlay, win, game_view=None):
     """popups: the modal layers on the canvas. Their dims dim whatever lies behind them, so each
     banner strip drawn above the canvas needs a shade of all of them at once (none without a
-    popup), and no popup's frame or button may lie under a strip."""
+    popup), and no popup's frame or button may lie under a strip, nor one of the main screen's
+    (game_view: its buttons and the landscape wings' glass)."""
     clear = 1.0
     parts = []
-    for layer in popups:
+    for layer in popups + ([game_view] if game_view else []):
         nodes = []
         walk(layer, (0, 0), (1, 1), nodes)
         for n, r in nodes:
-            if is_dim(n, win):
+            if is_dim(n, win) and layer is not game_view:
                 clear *= 1 - n["image"]["color"][3]
             elif (n.get("image") and n["image"]["sprite"] == FRAME) or "button" in n:
                 parts.append((f"{layer['name']}/{n['name']}", r))
@@ -128,6 +133,14 @@ def check_modal(shot, layer, win):
         for n, r in nodes:
             if id(n) in ids and "button" in n and n is not frame:
                 check(inside(r, frect), f"{where}: button {n['name']} {r} outside frame {frect}")
+        parts = [r for n, r in below if n is not frame and (
+            n.get("image") or "button" in n or (n.get("text") and n["text"]["text"]))]
+        if parts:
+            s = abs(frame["scale"][1]) or 1
+            low, high = min(r[1] for r in parts), max(r[3] for r in parts)
+            check((low - frect[1]) / s <= BARE and (frect[3] - high) / s <= BARE,
+                  f"{where}: frame {frame['name']} has {(low - frect[1]) / s:.0f} bare units below "
+                  f"its content and {(frect[3] - high) / s:.0f} above (at most {BARE})")
 
 
 def main(folder, scope):
@@ -142,7 +155,7 @@ def main(folder, scope):
         layers = [c for c in canvas["children"][1:] if c["active"]] if scope == "all" else []
         if scope == "all":
             check_banner(path.stem, [c for c in layers if c["name"] not in NOT_MODAL and
-                                     is_modal(c, win)], overlay, win)
+                                     is_modal(c, win)], overlay, win, canvas["children"][0])
         for service in overlay["children"]:
             if service["active"]:
                 layers += [c for c in service["children"] if c["active"]]

@@ -93,7 +93,11 @@ struct FakeMobileAds : MobileAds {
         ++initCount;
         inits.push_back(std::move(done));
     }
+    // Told apart: the upright size is the taller one a wide window must not get.
     AdSize GetPortraitAnchoredAdaptiveBannerAdSizeWithWidth(int w) const override {
+        return {w, 90};
+    }
+    AdSize GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(int w) const override {
         return {w, 64};
     }
     int FullWidth() const override { return 411; }

@@ -49,6 +49,7 @@ TEST_F(AdMob, InitAdsAsksForConsentAndStartsTheSdkWithoutWaiting) {
     EXPECT_EQ(sdk.calls, (std::vector<std::string>{"consent", "events", "config", "init", "banner",
                                                    "interstitial"}));
     EXPECT_EQ(sdk.bannerSize.width, 411) << "the full width";
+    EXPECT_EQ(sdk.bannerSize.height, 64) << "the size for the window's orientation";
     ASSERT_EQ(sdk.banners.size(), 1u);
     EXPECT_EQ(sdk.banners[0]->loads, 1);
 }

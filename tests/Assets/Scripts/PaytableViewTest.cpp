@@ -7,6 +7,7 @@
 #include "Assets/Scripts/Par.h"
 #include "GameFixture.h"
 #include "platform/engine/ButtonView.h"
+#include "platform/engine/Dialog.h"
 
 using namespace testing_game;
 using engine::ViewNode;
@@ -235,6 +236,34 @@ TEST_F(Wings, EverySpinIsListedAtOnceAndLightsOnlyTheRowItPaid) {
         EXPECT_EQ(TextsOf(game->paytableView().SpinsWing()), PopupPage(true));
         game->paytableView().View()->Destroy();
         Step();
+    }
+}
+
+// The banner's height comes after the wings are built: whatever it is, they keep between it and
+// the corner buttons, readable, or step aside when there is no room to read them, and come back.
+TEST_F(Wings, WingsKeepClearOfTheBannerWhateverHeightItLoadsAt) {
+    StartOn(1920, 1080);
+    ViewNode* canvas = loop.FindRoot("_canvas");
+    struct Case {
+        float pixels;
+        bool shown;
+    } cases[] = {{600, false}, {160, true}, {236, true}, {320, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pixels);
+        game->OnBannerHeight(c.pixels);
+        Step();
+        float bottom = game->SafePosition().y - game->SafeSize().y / 2 + game->BannerHeight();
+        float top = game->SafePosition().y + game->SafeSize().y / 2 - 100;
+        for (ViewNode* wing :
+             {game->paytableView().PaytableWing(), game->paytableView().SpinsWing()}) {
+            ASSERT_NE(wing, nullptr);
+            EXPECT_EQ(wing->ActiveInHierarchy(), c.shown);
+            if (!c.shown) continue;
+            engine::dialog::Rect r = engine::dialog::RectIn(*wing, *canvas);
+            EXPECT_GE(r.bottom, bottom) << wing->Name() << " reaches under the banner";
+            EXPECT_LE(r.top, top) << wing->Name() << " reaches the corner buttons";
+            EXPECT_GE(wing->localScale.x, 0.45f) << "too small to read";
+        }
     }
 }
 

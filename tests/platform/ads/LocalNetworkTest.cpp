@@ -45,19 +45,20 @@ TEST(LocalAdOptions, EverySimKeyTakesOnlyItsValues) {
 }
 
 // The anchored adaptive banner: 320 x 50 scaled to the width, 50 to 90 dp, under 15 % of the
-// height above 50.
+// height above 50; the height is the window's for its orientation, the longer side upright.
 TEST_F(AdNetworkTest, BannerSizeFollowsTheAnchoredAdaptiveRule) {
     struct Case {
         int w, h;
         float dpi;
-        int widthDp, heightDp;
+        int widthDp, heightDp, uprightDp;
         float pixels;
     } cases[] = {
-        {1080, 1920, 420, 411, 64, 168},  // 2.625 px a dp
-        {720, 1280, 320, 360, 56, 112},  {480, 800, 240, 320, 50, 75},
-        {1600, 2560, 320, 800, 90, 180},  // a tablet meets the 90 dp cap
-        {1080, 1920, 0, 1080, 90, 90},    // no density: one pixel a dp
-        {640, 300, 160, 640, 50, 50},     // 15 % of a short screen is under 50: 50 wins
+        {1080, 1920, 420, 411, 64, 64, 168},  // 2.625 px a dp
+        {720, 1280, 320, 360, 56, 56, 112},  {480, 800, 240, 320, 50, 50, 75},
+        {1600, 2560, 320, 800, 90, 90, 180},  // a tablet meets the 90 dp cap
+        {1080, 1920, 0, 1080, 90, 90, 90},    // no density: one pixel a dp
+        {640, 300, 160, 640, 50, 90, 50},     // 15 % of a short screen is under 50: 50 wins
+        {1920, 1080, 420, 731, 61, 90, 160},  // held sideways: 15 % of its height, not 90 dp
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + "@" +
@@ -66,7 +67,11 @@ TEST_F(AdNetworkTest, BannerSizeFollowsTheAnchoredAdaptiveRule) {
         s.width = c.w, s.height = c.h, s.safeW = float(c.w), s.safeH = float(c.h), s.dpi = c.dpi;
         Open(Quick());
         EXPECT_EQ(ads_->FullWidth(), c.widthDp);
-        AdSize size = ads_->GetPortraitAnchoredAdaptiveBannerAdSizeWithWidth(ads_->FullWidth());
+        AdSize upright = ads_->GetPortraitAnchoredAdaptiveBannerAdSizeWithWidth(ads_->FullWidth());
+        EXPECT_EQ(upright.width, c.widthDp);
+        EXPECT_EQ(upright.height, c.uprightDp);
+        AdSize size =
+            ads_->GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(ads_->FullWidth());
         EXPECT_EQ(size.width, c.widthDp);
         EXPECT_EQ(size.height, c.heightDp);
         auto banner = ads_->CreateBannerView("unit", size, ads::AdPosition::Bottom);
