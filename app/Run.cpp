@@ -1,5 +1,6 @@
 #include "Run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -90,10 +91,18 @@ bool Settled(const Scene& scene) {
     return true;
 }
 
-// The screen is the window's drawable, pixel for pixel, as a phone's is its display.
-bool FollowWindow(const sdl::SdlPlatform& platform, Options& shaped) {
+// The screen is the window's drawable, pixel for pixel, as a phone's is its display. asked: the
+// first time, the screen the command line asked for; a window that came out smaller (a laptop's
+// desktop) shows that screen smaller, so its density shrinks with it and the banner and the
+// layout stay the ones that screen gets. A later resize keeps the density, like a phone turned.
+bool FollowWindow(const sdl::SdlPlatform& platform, Options& shaped,
+                  const Options* asked = nullptr) {
     int w = 0, h = 0;
-    if (!platform.WindowPixels(w, h) || (w == shaped.screenW && h == shaped.screenH)) return false;
+    if (!platform.WindowPixels(w, h)) return false;
+    if (asked && asked->screenW > 0 && asked->screenH > 0)
+        shaped.dpi = asked->dpi *
+                     std::min(float(w) / float(asked->screenW), float(h) / float(asked->screenH));
+    if (w == shaped.screenW && h == shaped.screenH) return false;
     shaped.screenW = w, shaped.screenH = h;
     shaped.safeArea.reset();
     return true;
@@ -215,7 +224,7 @@ int Session::Open() {
             return 1;
     }
     // The window may not have the size asked for (a small desktop, a window manager's say).
-    FollowWindow(platform_, shaped_);
+    FollowWindow(platform_, shaped_, &o_);
     scene_ = BuildScene(shaped_, error);
     if (!scene_) {
         std::fprintf(stderr, "velmora: %s\n", error.c_str());

@@ -27,9 +27,10 @@
 using namespace velmora;
 
 int main(int argc, char** argv) {
-    // velmora_shots OUTPUT_DIR [--dumps] [--screen W H [SAFE_X SAFE_Y SAFE_W SAFE_H]]
+    // velmora_shots OUTPUT_DIR [--dumps] [--screen W H [SAFE_X SAFE_Y SAFE_W SAFE_H]] [--dpi N]
     bool dumps = false;
     int screenW = 1080, screenH = 1920;
+    std::optional<float> dpi;
     std::optional<std::array<float, 4>> safe;
     // An option where the folder belongs (--help) is not a folder to fill with pictures.
     bool usage = argc < 2 || argv[1][0] == '-';
@@ -46,6 +47,11 @@ int main(int argc, char** argv) {
                 i += 4;
             }
             usage = screenW < 100 || screenH < 100 || screenW > 4096 || screenH > 4096;
+        } else if (a == "--dpi" && i + 1 < argc) {
+            // A screen drawn at a share of its pixels keeps its layout at that share of its
+            // density.
+            dpi = float(std::atof(argv[++i]));
+            usage = !(*dpi >= 1 && *dpi <= 2000);
         } else {
             usage = true;
         }
@@ -54,7 +60,7 @@ int main(int argc, char** argv) {
         bool help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
         std::fprintf(help ? stdout : stderr,
                      "usage: velmora_shots OUTPUT_DIR [--dumps] [--screen W H [SAFE_X SAFE_Y "
-                     "SAFE_W SAFE_H]]\n");
+                     "SAFE_W SAFE_H]] [--dpi N]\n");
         return help ? 0 : 2;
     }
     std::filesystem::path out = argv[1];
@@ -72,6 +78,7 @@ int main(int argc, char** argv) {
     o.sim = {{"consent.region", "eea"}, {"ads.latency", "0.2"}};
     o.headless = false;
     o.screenW = screenW, o.screenH = screenH, o.safeArea = safe;
+    if (dpi) o.dpi = *dpi;
     app::ApplyScreen(o);
     sdl::SdlPlatform platform(true);
     std::string error;

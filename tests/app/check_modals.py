@@ -77,6 +77,7 @@ def check_banner(shot, popups, overlay, win, game_view=None):
     (game_view: its buttons and the landscape wings' glass)."""
     clear = 1.0
     parts = []
+    strips = 0
     for layer in popups + ([game_view] if game_view else []):
         nodes = []
         walk(layer, (0, 0), (1, 1), nodes)
@@ -94,6 +95,7 @@ def check_banner(shot, popups, overlay, win, game_view=None):
         for i, (strip, r) in enumerate(kids):
             if strip["name"] == SHADE or not strip.get("image"):
                 continue
+            strips += 1
             where = f"{shot}: banner {strip['name']}"
             over = [c for k, c, sr in shades if k > i and same_rect(sr, r)]
             if clear < 1:
@@ -105,6 +107,7 @@ def check_banner(shot, popups, overlay, win, game_view=None):
                 check(not over, f"{where} is shaded with no popup open")
             for name, pr in parts:
                 check(not overlaps(pr, r), f"{where} {r} covers {name} {pr}")
+    return strips
 
 
 def is_modal(layer, win):
@@ -143,8 +146,26 @@ def check_modal(shot, layer, win):
                   f"its content and {(frect[3] - high) / s:.0f} above (at most {BARE})")
 
 
+def main_screen(shots):
+    """The main screen alone in each dump, under the banner that has loaded over it."""
+    check(shots, "no dumps")
+    for path in shots:
+        roots = json.load(open(path))
+        canvas = next(r for r in roots if r["name"] == "_canvas")
+        overlay = next(r for r in roots if r["name"] == "_overlay")
+        win = canvas["children"][0]["size"]
+        check(check_banner(path.stem, [], overlay, win, canvas["children"][0]),
+              f"{path.stem}: no banner has loaded")
+    for f in failures:
+        print(f)
+    print(f"the main screen in {len(shots)} dumps, {len(failures)} faults")
+    return 1 if failures else 0
+
+
 def main(folder, scope):
     shots = sorted(pathlib.Path(folder).glob("*.json"))
+    if scope == "main":
+        return main_screen(shots)
     check(len(shots) >= 12, f"only {len(shots)} dumps in {folder}")
     modals = 0
     for path in shots:
@@ -172,5 +193,6 @@ def main(folder, scope):
 
 
 if __name__ == "__main__":
-    # scope: "all", or "services" for the local services' screens on the overlay only
+    # scope: "all", "services" for the local services' screens on the overlay only, or "main"
+    # for the main screen under the banner
     sys.exit(main(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else "all"))
