@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <iterator>
 
@@ -219,6 +220,18 @@ template <class Rng>
     return LUCKY_CHANCE;
 }
 
+// From this credit on (counted after the bet) a spin's chance no longer depends on the credit: no
+// streak is forced and the streak's odds stay at their lowest.
+constexpr int64_t SteadyCredit(int32_t bet) {
+    return 10 * int64_t(bet) > 5000 ? 10 * int64_t(bet) : 5000;
+}
+
+// DrawChance for a credit of at least SteadyCredit(bet): the same draws, with no credit to test.
+template <class Rng>
+[[gnu::always_inline]] inline int DrawSteadyChance(int32_t& lucky_timer, int32_t bet, Rng& rng) {
+    return DrawChance(lucky_timer, INT64_MAX, bet, rng);
+}
+
 // The stop of each reel, reel 0 first. Outside the chance a reel leaves out position 0 (the
 // triple diamond) and its blank neighbours.
 template <class Rng>
@@ -256,5 +269,33 @@ template <class Rng>
         &strips == &STRIPS ? detail::EvaluateSymbols(s.reel_item, bet) : Evaluate(s.reel_item, bet);
     return s;
 }
+
+// What a spin at one bet wins at each stops of the machine's own strips, for a loop that needs
+// only the wins (a simulation's): it reads them here in place of settling. Built through the
+// paytable's own evaluation, so every entry is what Settle pays.
+class WinTable {
+  public:
+    explicit constexpr WinTable(int32_t bet) {
+        constexpr int weight[REEL_COUNT] = {symbol::COUNT * symbol::COUNT, symbol::COUNT, 1};
+        for (int r = 0; r < REEL_COUNT; ++r)
+            for (int i = 0; i < REEL_LENGTH; ++i)
+                place_[r][i] = int16_t(STRIPS[r][i] * weight[r]);
+        for (int k = 0; k < int(win_.size()); ++k) {
+            win_[k] = detail::EvaluateSymbols(
+                          {k / weight[0], k / weight[1] % symbol::COUNT, k % symbol::COUNT}, bet)
+                          .win;
+            most_ = win_[k] > most_ ? win_[k] : most_;
+        }
+    }
+    int32_t operator()(const Line& stops) const {
+        return win_[place_[0][stops[0]] + place_[1][stops[1]] + place_[2][stops[2]]];
+    }
+    int32_t Most() const { return most_; }  // the largest win; at a bet from 1 none is below 0
+
+  private:
+    std::array<std::array<int16_t, REEL_LENGTH>, REEL_COUNT> place_{};  // symbol x reel's weight
+    std::array<int32_t, symbol::COUNT * symbol::COUNT * symbol::COUNT> win_{};
+    int32_t most_ = 0;
+};
 
 }  // namespace velmora::machine

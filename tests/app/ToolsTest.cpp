@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <numeric>
 
@@ -78,6 +79,41 @@ TEST(Simulate, ASeedReplaysTheSessionsItHasAlwaysPlayed) {
         EXPECT_EQ(r.hits, c.hits);
         EXPECT_EQ(r.lucky, c.lucky);
         EXPECT_EQ(r.finalCredit, c.finalCredit);
+    }
+}
+
+TEST(Simulate, TotalsAreTheSameWithOrWithoutARecordAtEveryCredit) {
+    // A record makes every spin a checked one; without it, runs of spins at steady credits are
+    // summed apart. Credits here start below, at, across and far above where those runs begin,
+    // and next to the largest credit, where a win would saturate.
+    const long long top = LLONG_MAX, steady3 = velmora::machine::SteadyCredit(3);
+    const SimRequest cases[] = {
+        {.spins = 120000, .credit = 300, .bet = 1, .seed = 1},
+        {.spins = 60000, .credit = 25, .bet = 3, .seed = 3},
+        {.spins = 60000, .credit = 4990, .bet = 3, .seed = 42},
+        {.spins = 20000, .credit = steady3 + 64 * 3 - 1, .bet = 3, .seed = 5},
+        {.spins = 20000, .credit = steady3 + 64 * 3, .bet = 3, .seed = 5},
+        {.spins = 20000,
+         .credit = velmora::machine::SteadyCredit(2) + 64 * 2 + 1,
+         .bet = 2,
+         .seed = 6},
+        {.spins = 50000, .credit = 1'000'000, .bet = 2, .seed = 11},
+        {.spins = 30000, .credit = top, .bet = 1, .seed = 2},
+        {.spins = 30000, .credit = top - 64 * 5000, .bet = 3, .seed = 8},
+        {.spins = 30000, .credit = top - 64 * 5000 + 1, .bet = 3, .seed = 8},
+        {.spins = 30000, .credit = top - 3'000'000, .bet = 3, .seed = 9},
+    };
+    for (const SimRequest& q : cases) {
+        SCOPED_TRACE(testing::Message() << "credit " << q.credit << " bet " << q.bet);
+        std::vector<velmora::machine::Settlement> record;
+        SimResult recorded = Simulate(q, &record), summed = Simulate(q);
+        EXPECT_EQ(summed.spins, recorded.spins);
+        EXPECT_EQ(summed.totalBet, recorded.totalBet);
+        EXPECT_EQ(summed.totalWon, recorded.totalWon);
+        EXPECT_EQ(summed.hits, recorded.hits);
+        EXPECT_EQ(summed.lucky, recorded.lucky);
+        EXPECT_EQ(summed.finalCredit, recorded.finalCredit);
+        EXPECT_EQ(summed.refused, recorded.refused);
     }
 }
 
