@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 namespace velmora::sdl {
@@ -16,5 +18,30 @@ struct PngPixels {
 // a second full-size buffer and a second pass over the pixels. For the full-screen background
 // that was a third of the first frame. Images larger than maxSide on a side are refused.
 PngPixels LoadPngFile(const std::string& path, int maxSide = 8192);
+
+// The same rows one at a time from the top, for a picture wanted only scaled: its full-size pixels
+// then never exist. Not Ok when the file cannot be read or is interlaced (its rows come in
+// passes): decode it whole then.
+class PngRows {
+  public:
+    explicit PngRows(const std::string& path, int maxSide = 8192);
+    ~PngRows();
+    PngRows(const PngRows&) = delete;
+    PngRows& operator=(const PngRows&) = delete;
+
+    bool Ok() const { return width_ > 0 && height_ > 0; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool Opaque() const { return opaque_; }  // as PngPixels::opaque
+    // The next row's Width() * 4 bytes; false past the last row or when the file is damaged (Ok()
+    // is then false too, and SDL_GetError says why).
+    bool Next(uint8_t* row);
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+    int width_ = 0, height_ = 0, read_ = 0;
+    bool opaque_ = false;
+};
 
 }  // namespace velmora::sdl

@@ -33,20 +33,6 @@ engine::Color Mul(engine::Color a, engine::Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
-// Copies (no blending) src's srcRect onto dst's dstRect, resampled when the sizes differ.
-void Stretch(SDL_Surface* src, SDL_Rect s, SDL_Surface* dst, SDL_Rect d) {
-    if (s.w <= 0 || s.h <= 0 || d.w <= 0 || d.h <= 0) return;
-    if (s.w == d.w && s.h == d.h) {
-        SDL_BlendMode old;
-        SDL_GetSurfaceBlendMode(src, &old);
-        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-        SDL_BlitSurface(src, &s, dst, &d);
-        SDL_SetSurfaceBlendMode(src, old);
-    } else {
-        StretchLinear(src, s, dst, d);
-    }
-}
-
 bool AllOpaque(SDL_Surface* s) {
     for (int y = 0; y < s->h; ++y) {
         auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
@@ -74,31 +60,54 @@ void BakeColour(SDL_Surface* s, Uint32 rgb) {
     }
 }
 
+// Whether the row's pixels from column x0 to x1 - 1 are all c.
+bool RowIs(const Uint32* row, int x0, int x1, Uint32 c) {
+    for (int x = x0; x < x1; ++x)
+        if (row[x] != c) return false;
+    return true;
+}
+
+const Uint32* RowAt(const SDL_Surface* s, int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                           size_t(y) * s->pitch);
+}
+
 // Whether each row's pixels from column x0 to x1 - 1 are one colour.
 bool RowsAlike(const SDL_Surface* s, int x0, int x1) {
-    for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                    size_t(y) * s->pitch);
-        for (int x = x0 + 1; x < x1; ++x)
-            if (row[x] != row[x0]) return false;
-    }
+    for (int y = 0; y < s->h; ++y)
+        if (!RowIs(RowAt(s, y), x0 + 1, x1, RowAt(s, y)[x0])) return false;
     return true;
 }
 
 // The one opaque colour of the rectangle's pixels; 0 when they are more, or not opaque.
 Uint32 FlatColour(const SDL_Surface* s, const SDL_Rect& r) {
     if (r.w <= 0 || r.h <= 0) return 0;
-    auto at = [&](int x, int y) {
-        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                               size_t(y) * s->pitch)[x];
-    };
-    Uint32 c = at(r.x, r.y);
+    Uint32 c = RowAt(s, r.y)[r.x];
     if (c < 0xff000000u) return 0;
     for (int y = r.y; y < r.y + r.h; ++y)
-        for (int x = r.x; x < r.x + r.w; ++x)
-            if (at(x, y) != c) return 0;
+        if (!RowIs(RowAt(s, y), r.x, r.x + r.w, c)) return 0;
     return c;
 }
+
+// The same two facts of a picture found as its rows go past, one at a time from the top.
+struct RowFacts {
+    SDL_Rect centre;
+    bool alike = true, flat = true;
+    Uint32 colour = 0;
+    int y = 0;
+    RowFacts(const Slices& sl, bool wanted)
+        : centre{sl.xs[1], sl.ys[1], sl.xs[2] - sl.xs[1], sl.ys[2] - sl.ys[1]} {
+        alike = wanted && centre.w >= 2;  // see MakePieces
+        flat = wanted && centre.w > 0 && centre.h > 0;
+    }
+    void Row(const Uint32* row) {
+        const int x0 = centre.x, x1 = centre.x + centre.w;
+        alike = alike && RowIs(row, x0 + 1, x1, row[x0]);
+        if (flat && y == centre.y) colour = row[x0], flat = colour >= 0xff000000u;
+        if (flat && y >= centre.y && y < centre.y + centre.h) flat = RowIs(row, x0, x1, colour);
+        ++y;
+    }
+};
 
 // What is left of a once c is cut out: up to four strips.
 void Subtract(const SDL_Rect& a, const SDL_Rect& c, std::vector<SDL_Rect>& out) {
@@ -344,7 +353,7 @@ void SdlRenderer::MakeCoverFirst(const engine::ViewNode& n, const Transform& par
                 iv->overrideSprite ? iv->overrideSprite : iv->sprite) {
             // Plain white only: that is the texture the draw will use.
             if (Byte(col.r) < 255 || Byte(col.g) < 255 || Byte(col.b) < 255) continue;
-            SpriteTex* st = SpriteFor(sprite);
+            SpriteTex* st = CoverSpriteFor(sprite);
             int w = int(std::lround(n.size.x * k_)), h = int(std::lround(n.size.y * k_));
             if (st && st->opaque) TextureFor(sprite, *st, iv->type, w, h, 0xffffff, true);
         }
@@ -685,6 +694,20 @@ SdlRenderer::SpriteTex* SdlRenderer::SpriteFor(const engine::SpritePtr& sprite) 
     return st.failed ? nullptr : &st;
 }
 
+SdlRenderer::SpriteTex* SdlRenderer::CoverSpriteFor(const engine::SpritePtr& sprite) {
+    SpriteTex& st = sprites_[sprite.get()];
+    if (!st.hold && !sprite->rgba) {
+        PngRows rows(sprite->file);
+        if (rows.Ok() && rows.Opaque()) {
+            st.hold = sprite, st.used = now_;
+            st.w = rows.Width(), st.h = rows.Height();
+            st.opaque = st.knownOpaque = st.byHeader = true;
+            return &st;
+        }
+    }
+    return SpriteFor(sprite);
+}
+
 void SdlRenderer::DropIfLarge(SpriteTex& st) {
     // A screen-sized image is drawn at one size; holding its pixels beside its texture would
     // double the largest thing in memory. Smaller ones wait for the end of the frame, as the
@@ -801,38 +824,42 @@ SdlRenderer::Shown SdlRenderer::TextureFor(const engine::SpritePtr& sprite, Spri
         it->second.used = now_;
         return {it->second.texture, it->second.opaque, tw, th, nullptr, it->second.inked};
     }
-    SDL_Surface* src = Pixels(st);
-    if (!src) return {};
+    // A picture known from its header is decoded row by row straight into its scaled copy.
+    const bool streamed = st.byHeader && !st.surface;
+    SDL_Surface* src = streamed ? nullptr : Pixels(st);
+    if (!src && !streamed) return {};
+    const int sw = src ? src->w : st.w, sh = src ? src->h : st.h;
     // The slices' edges in the source (xs, ys) and in the image (xd, yd).
-    int xs[4] = {0, src->w, src->w, src->w}, ys[4] = {0, src->h, src->h, src->h};
-    int xd[4] = {0, w, w, w}, yd[4] = {0, h, h, h};
+    Slices sl{{0, sw, sw, sw}, {0, sh, sh, sh}, {0, w, w, w}, {0, h, h, h}};
     if (sliced) {
         float ppu = sprite->pixelsPerUnit;
-        int sl = std::min(src->w, int(std::lround(b[0] * ppu)));
-        int sb = std::min(src->h, int(std::lround(b[1] * ppu)));
-        int sr = std::min(src->w - sl, int(std::lround(b[2] * ppu)));
-        int stp = std::min(src->h - sb, int(std::lround(b[3] * ppu)));
+        int sl0 = std::min(sw, int(std::lround(b[0] * ppu)));
+        int sb = std::min(sh, int(std::lround(b[1] * ppu)));
+        int sr = std::min(sw - sl0, int(std::lround(b[2] * ppu)));
+        int stp = std::min(sh - sb, int(std::lround(b[3] * ppu)));
         float dl = b[0] * k_, dr = b[2] * k_, db = b[1] * k_, dt = b[3] * k_;
         // Corners shrink together when the rect is smaller than its borders.
         if (dl + dr > w) dl *= w / (dl + dr), dr = w - dl;
         if (db + dt > h) db *= h / (db + dt), dt = h - db;
-        int xsl[4] = {0, sl, src->w - sr, src->w}, ysl[4] = {0, stp, src->h - sb, src->h};
-        int xdl[4] = {0, int(std::lround(dl)), w - int(std::lround(dr)), w};
-        int ydl[4] = {0, int(std::lround(dt)), h - int(std::lround(db)), h};
-        std::copy_n(xsl, 4, xs), std::copy_n(ysl, 4, ys), std::copy_n(xdl, 4, xd),
-            std::copy_n(ydl, 4, yd);
+        sl = {{0, sl0, sw - sr, sw},
+              {0, stp, sh - sb, sh},
+              {0, int(std::lround(dl)), w - int(std::lround(dr)), w},
+              {0, int(std::lround(dt)), h - int(std::lround(db)), h}};
     }
-    if (inPieces) {
+    // Not one colour, or too small to be worth it: this size is drawn whole from now on.
+    auto drawnWhole = [&] {
+        Derived& whole = shaped_[pieceKey];
+        whole.hold = sprite, whole.used = now_;
+    };
+    if (inPieces && !streamed) {
         Derived d;
         d.hold = sprite, d.used = now_;
-        if (MakePieces(st, src, xs, ys, xd, yd, rgb, d)) {
+        if (MakePieces(st, src, sl, rgb, d)) {
             Derived& kept = shaped_[pieceKey] = std::move(d);
             DropIfLarge(st);
             return {nullptr, kept.opaque, tw, th, &kept};
         }
-        // Not one colour, or too small to be worth it: this size is drawn whole from now on.
-        Derived& whole = shaped_[pieceKey];
-        whole.hold = sprite, whole.used = now_;
+        drawnWhole();
     }
     // Made straight into the texture's own pixels: no second full-size copy while it is built.
     SDL_Texture* tex = SDL_CreateTexture(r_, kFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
@@ -848,14 +875,33 @@ SdlRenderer::Shown SdlRenderer::TextureFor(const engine::SpritePtr& sprite, Spri
         SDL_DestroyTexture(tex);
         return {};
     }
-    if (sliced) {
-        SDL_FillRect(dst, nullptr, 0);  // a part with no source pixels stays clear
-        for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < 3; ++i)
-                Stretch(src, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, dst,
-                        {xd[i], yd[j], xd[i + 1] - xd[i], yd[j + 1] - yd[j]});
+    if (streamed) {
+        // Whether pieces would be worth it is found on the way; in the rare case they are, or
+        // when the file lets the rows down, the picture is decoded whole as any other.
+        RowFacts facts(sl, inPieces);
+        PngRows rows(sprite->file);
+        auto next = [&](uint8_t* row) {
+            if (!rows.Next(row)) return false;
+            facts.Row(reinterpret_cast<const Uint32*>(row));
+            return true;
+        };
+        bool done = rows.Ok() && rows.Width() == sw && rows.Height() == sh &&
+                    StretchSlicesFromRows(sw, sh, next, sl, dst);
+        if (done && inPieces) {
+            st.rowsAlike = facts.alike, st.flatCentre = facts.flat ? facts.colour : 0;
+            done = PiecesFor(st, sl) == PieceKind::None;
+            if (!done) st.rowsAlike = -1, st.flatCentre = 1;  // found again from the whole
+        }
+        if (!done) {
+            SDL_FreeSurface(dst);
+            SDL_UnlockTexture(tex);
+            SDL_DestroyTexture(tex);
+            st.byHeader = false;
+            return TextureFor(sprite, st, type, w, h, rgb, inPieces, cropped);
+        }
+        if (inPieces) drawnWhole();
     } else {
-        Stretch(src, {0, 0, src->w, src->h}, dst, {0, 0, w, h});
+        StretchSlices(src, sl, dst);
     }
     if (rgb != 0xffffff) BakeColour(dst, rgb);
     bool opaque = st.opaque && AllOpaque(dst);
@@ -889,20 +935,32 @@ SdlRenderer::Shown SdlRenderer::TextureFor(const engine::SpritePtr& sprite, Spri
     return {tex, opaque, tw, th, nullptr, ink};
 }
 
-bool SdlRenderer::MakePieces(SpriteTex& st, SDL_Surface* src, const int xs[4], const int ys[4],
-                             const int xd[4], const int yd[4], Uint32 rgb, Derived& d) {
-    const int w = xd[3], h = yd[3];
+SdlRenderer::PieceKind SdlRenderer::PiecesFor(const SpriteTex& st, const Slices& sl) const {
+    const int w = sl.xd[3], h = sl.yd[3];
     // Only a part that is much of the image is worth the extra draws.
-    auto worth = [&](const SDL_Rect& r) {
-        return r.w > 0 && r.h > 0 && size_t(r.w) * r.h * 4 >= size_t(w) * h;
+    auto worth = [&](int pw, int ph) {
+        return pw > 0 && ph > 0 && size_t(pw) * ph * 4 >= size_t(w) * h;
     };
+    if (target_ && st.rowsAlike > 0 && worth(sl.xd[2] - sl.xd[1], h)) return PieceKind::ByRows;
+    if (st.flatCentre && st.flatCentre != 1 && worth(sl.xd[2] - sl.xd[1], sl.yd[2] - sl.yd[1]))
+        return PieceKind::FlatCentre;
+    return PieceKind::None;
+}
+
+bool SdlRenderer::MakePieces(SpriteTex& st, SDL_Surface* src, const Slices& sl, Uint32 rgb,
+                             Derived& d) {
+    const int *xs = sl.xs, *ys = sl.ys, *xd = sl.xd, *yd = sl.yd;
+    const int w = xd[3], h = yd[3];
     SDL_Rect middle{xd[1], 0, xd[2] - xd[1], h}, centre{xd[1], yd[1], xd[2] - xd[1], yd[2] - yd[1]};
     // A middle column of one source pixel would be stretched from its neighbour's too.
     if (st.rowsAlike < 0) st.rowsAlike = xs[2] - xs[1] >= 2 && RowsAlike(src, xs[1], xs[2]);
-    bool byRows = target_ && st.rowsAlike && worth(middle);
-    if (!byRows && st.flatCentre == 1)
+    PieceKind kind = PiecesFor(st, sl);
+    if (kind != PieceKind::ByRows && st.flatCentre == 1) {
         st.flatCentre = FlatColour(src, {xs[1], ys[1], xs[2] - xs[1], ys[2] - ys[1]});
-    if (!byRows && !(st.flatCentre && worth(centre))) return false;
+        kind = PiecesFor(st, sl);
+    }
+    if (kind == PieceKind::None) return false;
+    const bool byRows = kind == PieceKind::ByRows;
     // Each band is made by the same stretches as the whole image, so its pixels are the same.
     struct Band {
         SDL_Rect at;
@@ -936,7 +994,7 @@ bool SdlRenderer::MakePieces(SpriteTex& st, SDL_Surface* src, const int xs[4], c
         SDL_FillRect(dst, nullptr, 0);
         for (int j = band.j0; j < band.j1; ++j)
             for (int i = band.i0; i < band.i1; ++i)
-                Stretch(
+                StretchPart(
                     src, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, dst,
                     {xd[i] - band.at.x, yd[j] - band.at.y, xd[i + 1] - xd[i], yd[j + 1] - yd[j]});
         if (rgb != 0xffffff) BakeColour(dst, rgb);
@@ -960,8 +1018,8 @@ bool SdlRenderer::MakePieces(SpriteTex& st, SDL_Surface* src, const int xs[4], c
         }
         SDL_FillRect(column, nullptr, 0);
         for (int j = 0; j < 3; ++j)
-            Stretch(src, {xs[1], ys[j], xs[2] - xs[1], ys[j + 1] - ys[j]}, column,
-                    {0, yd[j], 1, yd[j + 1] - yd[j]});
+            StretchPart(src, {xs[1], ys[j], xs[2] - xs[1], ys[j + 1] - ys[j]}, column,
+                        {0, yd[j], 1, yd[j + 1] - yd[j]});
         if (rgb != 0xffffff) BakeColour(column, rgb);
         opaque = opaque && AllOpaque(column);
         d.filled = middle;

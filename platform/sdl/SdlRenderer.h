@@ -12,6 +12,7 @@
 
 #include "DrawList.h"
 #include "Layout.h"
+#include "Stretch.h"
 #include "TextRaster.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/ImageView.h"
@@ -68,6 +69,9 @@ class SdlRenderer {
         int w = 0, h = 0;                // of the decoded pixels
         bool opaque = false, failed = false;
         bool knownOpaque = false;  // the file has no alpha: nothing to scan
+        // Known from its file's header alone: scaled copies are decoded into row by row, and
+        // only a copy at its own size (or in pieces) decodes it whole.
+        bool byHeader = false;
         double used = 0;
         // The centre of its nine-slice, when that is one opaque colour (A8R8G8B8); 0 for not,
         // 1 for not yet looked at. rowsAlike: each row of the middle column is one colour (-1:
@@ -175,6 +179,9 @@ class SdlRenderer {
     static constexpr size_t kClears = 4;  // the clear's places at the start of the list
 
     SpriteTex* SpriteFor(const engine::SpritePtr& sprite);
+    // The same, for a picture that may hide the screen: one without alpha is known from its
+    // header, so that its full-size pixels need never exist.
+    SpriteTex* CoverSpriteFor(const engine::SpritePtr& sprite);
     // Decodes a sprite and notes its size and whether it is opaque; safe on several threads
     // at once for different sprites.
     void Learn(SpriteTex& st);
@@ -189,8 +196,10 @@ class SdlRenderer {
     Shown TextureFor(const engine::SpritePtr& sprite, SpriteTex& st, engine::ImageType type, int w,
                      int h, Uint32 rgb, bool inPieces = false, bool cropped = false);
     // Makes the nine-slice pieces of d, or returns false (its centre is not one colour, or small).
-    bool MakePieces(SpriteTex& st, SDL_Surface* src, const int xs[4], const int ys[4],
-                    const int xd[4], const int yd[4], Uint32 rgb, Derived& d);
+    bool MakePieces(SpriteTex& st, SDL_Surface* src, const Slices& sl, Uint32 rgb, Derived& d);
+    // Which pieces the facts found of st make worth it at this size (None for facts not found).
+    enum class PieceKind { None, ByRows, FlatCentre };
+    PieceKind PiecesFor(const SpriteTex& st, const Slices& sl) const;
     void DrawPieces(const Derived& d, int w, int h, const Transform& t);
     void Destroy(const Derived& d);
     static constexpr int kPiecesKind = 16;   // DerivedKey::kind of pieces: past every ImageType

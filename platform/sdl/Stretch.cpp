@@ -1,6 +1,9 @@
 #include "Stretch.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -153,59 +156,177 @@ const Kernels& KernelsFor(StretchPath path) {
     return path == StretchPath::Best && hasAvx2 ? avx2 : sse2;
 }
 
+// Each output column: its left source pixel (an offset into a mixed row) and its weights (the
+// left one low, the right one high, as the multiply-add pairs them).
+struct ColumnWeights {
+    std::vector<int> at, weights;
+    ColumnWeights(int sw, int dw) : at(size_t(dw)), weights(size_t(dw)) {
+        const Axis ax = Scaler(sw, dw);
+        for (int x = 0; x < dw; ++x) {
+            int index = 0, f = 0;
+            if (x >= dw - ax.rightPad) {
+                index = sw - 2, f = kOne;
+            } else if (x >= ax.leftPad) {
+                const int fp = ax.start + x * ax.step;
+                index = int(uint32_t(fp) >> 16), f = Frac(fp);
+            }
+            at[size_t(x)] = index * 4;
+            weights[size_t(x)] = f << 16 | (kOne - f);
+        }
+    }
+};
+
+// The two source rows output row y mixes (r0 <= r1, never going back as y grows) and the second
+// one's weight.
+struct RowPair {
+    int r0 = 0, r1 = 0, f = 0;
+};
+
+RowPair RowsFor(const Axis& ay, int y, int sh, int dh) {
+    RowPair p;
+    if (y < ay.leftPad) {
+        // the first row, unmixed
+    } else if (y > dh - 1 - ay.rightPad) {
+        p.r0 = p.r1 = sh - 1;
+    } else {
+        const int fp = ay.start + y * ay.step;
+        p.r0 = int(uint32_t(fp) >> 16), p.r1 = p.r0 + 1, p.f = Frac(fp);
+    }
+    return p;
+}
+
+uint32_t* RowOf(SDL_Surface* dst, int y, int x) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) +
+                                       size_t(y) * dst->pitch) +
+           x;
+}
+
+bool Ours(const SDL_Surface* dst) {
+    return dst->format->BytesPerPixel == 4 && dst->format->format != SDL_PIXELFORMAT_ARGB2101010 &&
+           !SDL_MUSTLOCK(dst);
+}
+
 }  // namespace
 
 int StretchLinear(SDL_Surface* src, const SDL_Rect& s, SDL_Surface* dst, const SDL_Rect& d,
                   StretchPath path) {
-    const Uint32 format = src->format->format;
-    const bool mine = format == dst->format->format && src->format->BytesPerPixel == 4 &&
-                      format != SDL_PIXELFORMAT_ARGB2101010 && s.x >= 0 && s.y >= 0 && s.w >= 2 &&
-                      s.h >= 2 && s.x + s.w <= src->w && s.y + s.h <= src->h && d.x >= 0 &&
-                      d.y >= 0 && d.w > 0 && d.h > 0 && d.x + d.w <= dst->w &&
-                      d.y + d.h <= dst->h && s.w <= 0xFFFF && s.h <= 0xFFFF && d.w <= 0xFFFF &&
-                      d.h <= 0xFFFF && !SDL_MUSTLOCK(src) && !SDL_MUSTLOCK(dst);
+    const bool mine = src->format->format == dst->format->format && Ours(dst) && s.x >= 0 &&
+                      s.y >= 0 && s.w >= 2 && s.h >= 2 && s.x + s.w <= src->w &&
+                      s.y + s.h <= src->h && d.x >= 0 && d.y >= 0 && d.w > 0 && d.h > 0 &&
+                      d.x + d.w <= dst->w && d.y + d.h <= dst->h && s.w <= 0xFFFF &&
+                      s.h <= 0xFFFF && d.w <= 0xFFFF && d.h <= 0xFFFF && !SDL_MUSTLOCK(src);
     if (!mine) return SDL_SoftStretchLinear(src, &s, dst, &d);
     const Kernels& run = KernelsFor(path);
-
-    // Each output column: its left source pixel (an offset into a mixed row) and its weights
-    // (the left one low, the right one high, as the multiply-add pairs them).
-    const Axis ax = Scaler(s.w, d.w), ay = Scaler(s.h, d.h);
-    std::vector<int> at(size_t(d.w));
-    std::vector<int> weights(size_t(d.w));
-    for (int x = 0; x < d.w; ++x) {
-        int index = 0, f = 0;
-        if (x >= d.w - ax.rightPad) {
-            index = s.w - 2, f = kOne;
-        } else if (x >= ax.leftPad) {
-            const int fp = ax.start + x * ax.step;
-            index = int(uint32_t(fp) >> 16), f = Frac(fp);
-        }
-        at[size_t(x)] = index * 4;
-        weights[size_t(x)] = f << 16 | (kOne - f);
-    }
-
+    const ColumnWeights cols(s.w, d.w);
+    const Axis ay = Scaler(s.h, d.h);
     std::vector<uint16_t> mixed(size_t(s.w) * 4);
     const auto* base =
         static_cast<const uint8_t*>(src->pixels) + size_t(s.y) * src->pitch + size_t(s.x) * 4;
     for (int y = 0; y < d.h; ++y) {
-        int r0 = 0, f = 0, r1 = 0;
-        if (y < ay.leftPad) {
-            // the first row, unmixed
-        } else if (y > d.h - 1 - ay.rightPad) {
-            r0 = r1 = s.h - 1;
-        } else {
-            const int fp = ay.start + y * ay.step;
-            r0 = int(uint32_t(fp) >> 16), r1 = r0 + 1, f = Frac(fp);
-        }
-        run.mix(base + size_t(r0) * src->pitch, base + size_t(r1) * src->pitch, size_t(s.w) * 4, f,
-                mixed.data());
-        run.resample(mixed.data(), at.data(), weights.data(), d.w,
-                     reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) +
-                                                 size_t(d.y + y) * dst->pitch) +
-                         d.x);
+        const RowPair p = RowsFor(ay, y, s.h, d.h);
+        run.mix(base + size_t(p.r0) * src->pitch, base + size_t(p.r1) * src->pitch, size_t(s.w) * 4,
+                p.f, mixed.data());
+        run.resample(mixed.data(), cols.at.data(), cols.weights.data(), d.w,
+                     RowOf(dst, d.y + y, d.x));
     }
     return 0;
 }
+
+namespace {
+
+// One slice's part of the streamed stretch.
+struct SliceJob {
+    enum Kind { Scale, Copy, Small } kind = Scale;
+    SDL_Rect s{}, d{};
+    // Scale: its columns, rows and the next output row to write.
+    std::unique_ptr<ColumnWeights> cols;
+    Axis ay;
+    int next = 0;
+    // Small (a source narrower or lower than two pixels, which SDL stretches): its pixels.
+    SDL_Surface* gathered = nullptr;
+    ~SliceJob() {
+        if (gathered) SDL_FreeSurface(gathered);
+    }
+};
+
+bool Ordered(const int e[4], int n) {
+    return e[0] >= 0 && e[0] <= e[1] && e[1] <= e[2] && e[2] <= e[3] && e[3] <= n && n <= 0xFFFF;
+}
+
+// Our kernels do it all: slices that do not overlap, in a target of ours.
+bool Streams(int sw, int sh, const Slices& sl, const SDL_Surface* dst) {
+    return Ours(dst) && Ordered(sl.xs, sw) && Ordered(sl.ys, sh) && Ordered(sl.xd, dst->w) &&
+           Ordered(sl.yd, dst->h);
+}
+
+bool StreamSlices(int sw, int sh, const NextRow& next, const Slices& sl, SDL_Surface* dst,
+                  StretchPath path) {
+    const Kernels& run = KernelsFor(path);
+    std::vector<std::unique_ptr<SliceJob>> jobs;
+    int widest = 0;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            SDL_Rect s{sl.xs[i], sl.ys[j], sl.xs[i + 1] - sl.xs[i], sl.ys[j + 1] - sl.ys[j]};
+            SDL_Rect d{sl.xd[i], sl.yd[j], sl.xd[i + 1] - sl.xd[i], sl.yd[j + 1] - sl.yd[j]};
+            if (d.w <= 0 || d.h <= 0) continue;
+            if (s.w <= 0 || s.h <= 0) {
+                SDL_FillRect(dst, &d, 0);
+                continue;
+            }
+            auto job = std::make_unique<SliceJob>();
+            job->s = s, job->d = d;
+            if (s.w == d.w && s.h == d.h) {
+                job->kind = SliceJob::Copy;
+            } else if (s.w < 2 || s.h < 2) {
+                job->kind = SliceJob::Small;
+                job->gathered =
+                    SDL_CreateRGBSurfaceWithFormat(0, s.w, s.h, 32, dst->format->format);
+                if (!job->gathered) return false;
+            } else {
+                job->cols = std::make_unique<ColumnWeights>(s.w, d.w);
+                job->ay = Scaler(s.h, d.h);
+                widest = std::max(widest, s.w);
+            }
+            jobs.push_back(std::move(job));
+        }
+    // The last two rows read: row r lives in ring[r % 2].
+    std::vector<uint8_t> ring[2] = {std::vector<uint8_t>(size_t(sw) * 4),
+                                    std::vector<uint8_t>(size_t(sw) * 4)};
+    std::vector<uint16_t> mixed(size_t(widest) * 4);
+    for (int r = 0; r < sh; ++r) {
+        if (!next(ring[r % 2].data())) return false;
+        for (auto& job : jobs) {
+            const SDL_Rect &s = job->s, &d = job->d;
+            if (r < s.y || r >= s.y + s.h) continue;
+            const uint8_t* row = ring[r % 2].data() + size_t(s.x) * 4;
+            if (job->kind == SliceJob::Copy) {
+                std::memcpy(RowOf(dst, d.y + r - s.y, d.x), row, size_t(s.w) * 4);
+            } else if (job->kind == SliceJob::Small) {
+                SDL_Surface* g = job->gathered;
+                std::memcpy(static_cast<uint8_t*>(g->pixels) + size_t(r - s.y) * g->pitch, row,
+                            size_t(s.w) * 4);
+                SDL_Rect all{0, 0, s.w, s.h}, to = d;
+                if (r == s.y + s.h - 1 && SDL_SoftStretchLinear(g, &all, dst, &to) != 0)
+                    return false;
+            } else {
+                // Every output row whose second source row has come: its first one is this row
+                // or the one before, both in the ring.
+                for (; job->next < d.h; ++job->next) {
+                    const RowPair p = RowsFor(job->ay, job->next, s.h, d.h);
+                    if (s.y + p.r1 > r) break;
+                    run.mix(ring[(s.y + p.r0) % 2].data() + size_t(s.x) * 4,
+                            ring[(s.y + p.r1) % 2].data() + size_t(s.x) * 4, size_t(s.w) * 4, p.f,
+                            mixed.data());
+                    run.resample(mixed.data(), job->cols->at.data(), job->cols->weights.data(), d.w,
+                                 RowOf(dst, d.y + job->next, d.x));
+                }
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 #else
 
@@ -215,5 +336,52 @@ int StretchLinear(SDL_Surface* src, const SDL_Rect& s, SDL_Surface* dst, const S
 }
 
 #endif
+
+void StretchPart(SDL_Surface* src, SDL_Rect s, SDL_Surface* dst, SDL_Rect d, StretchPath path) {
+    if (s.w <= 0 || s.h <= 0 || d.w <= 0 || d.h <= 0) return;
+    if (s.w == d.w && s.h == d.h) {
+        SDL_BlendMode old;
+        SDL_GetSurfaceBlendMode(src, &old);
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(src, &s, dst, &d);
+        SDL_SetSurfaceBlendMode(src, old);
+    } else {
+        StretchLinear(src, s, dst, d, path);
+    }
+}
+
+void StretchSlices(SDL_Surface* src, const Slices& sl, SDL_Surface* dst, StretchPath path) {
+    // The parts with no source pixels are cleared first, so a slice drawn over one keeps its
+    // pixels.
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            SDL_Rect d{sl.xd[i], sl.yd[j], sl.xd[i + 1] - sl.xd[i], sl.yd[j + 1] - sl.yd[j]};
+            if (d.w > 0 && d.h > 0 && (sl.xs[i + 1] <= sl.xs[i] || sl.ys[j + 1] <= sl.ys[j]))
+                SDL_FillRect(dst, &d, 0);
+        }
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            SDL_Rect s{sl.xs[i], sl.ys[j], sl.xs[i + 1] - sl.xs[i], sl.ys[j + 1] - sl.ys[j]};
+            SDL_Rect d{sl.xd[i], sl.yd[j], sl.xd[i + 1] - sl.xd[i], sl.yd[j + 1] - sl.yd[j]};
+            StretchPart(src, s, dst, d, path);
+        }
+}
+
+bool StretchSlicesFromRows(int sw, int sh, const NextRow& next, const Slices& sl, SDL_Surface* dst,
+                           StretchPath path) {
+    if (sw <= 0 || sh <= 0) return false;
+#if defined(__SSE2__)
+    if (Streams(sw, sh, sl, dst)) return StreamSlices(sw, sh, next, sl, dst, path);
+#endif
+    // Else the rows gathered into a whole source: SDL's own stretch on other machines rounds in
+    // another order, and overlapping slices are drawn in the order a whole source draws them.
+    SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, dst->format->format);
+    bool ok = whole != nullptr;
+    for (int r = 0; ok && r < sh; ++r)
+        ok = next(static_cast<uint8_t*>(whole->pixels) + size_t(r) * whole->pitch);
+    if (ok) StretchSlices(whole, sl, dst, path);
+    if (whole) SDL_FreeSurface(whole);
+    return ok;
+}
 
 }  // namespace velmora::sdl

@@ -7,6 +7,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -78,6 +79,18 @@ void Write(const std::string& path, const Kind& k, int w, int h) {
     std::fclose(f);
 }
 
+const Kind kKinds[] = {
+    {"rgb", PNG_COLOR_TYPE_RGB, 8, false, false, true},
+    {"rgba", PNG_COLOR_TYPE_RGBA, 8, false, false, false},
+    {"grey", PNG_COLOR_TYPE_GRAY, 8, false, false, true},
+    {"grey_alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false, false},
+    {"palette", PNG_COLOR_TYPE_PALETTE, 4, false, false, true},
+    {"palette_alpha", PNG_COLOR_TYPE_PALETTE, 8, false, true, false},
+    {"rgb_key", PNG_COLOR_TYPE_RGB, 8, false, true, false},
+    {"rgba16", PNG_COLOR_TYPE_RGBA, 16, false, false, false},
+    {"rgb_interlaced", PNG_COLOR_TYPE_RGB, 8, true, false, true},
+};
+
 class PngFileTest : public ::testing::Test {
   protected:
     fs::path dir =
@@ -89,20 +102,9 @@ class PngFileTest : public ::testing::Test {
 };
 
 TEST_F(PngFileTest, EveryKindGivesSdlImagesPixelsInTheTextureFormat) {
-    const Kind kinds[] = {
-        {"rgb", PNG_COLOR_TYPE_RGB, 8, false, false, true},
-        {"rgba", PNG_COLOR_TYPE_RGBA, 8, false, false, false},
-        {"grey", PNG_COLOR_TYPE_GRAY, 8, false, false, true},
-        {"grey_alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false, false},
-        {"palette", PNG_COLOR_TYPE_PALETTE, 4, false, false, true},
-        {"palette_alpha", PNG_COLOR_TYPE_PALETTE, 8, false, true, false},
-        {"rgb_key", PNG_COLOR_TYPE_RGB, 8, false, true, false},
-        {"rgba16", PNG_COLOR_TYPE_RGBA, 16, false, false, false},
-        {"rgb_interlaced", PNG_COLOR_TYPE_RGB, 8, true, false, true},
-    };
     // Widths below, at and past the lengths our row conversion takes in one step.
     const int sizes[][2] = {{1, 1}, {5, 3}, {23, 17}};
-    for (const Kind& k : kinds)
+    for (const Kind& k : kKinds)
         for (const auto& [w, h] : sizes) {
             std::string name =
                 std::string(k.name) + " " + std::to_string(w) + "x" + std::to_string(h);
@@ -164,6 +166,69 @@ TEST_F(PngFileTest, DamagedMissingOrOversizedFilesFailWithAMessage) {
     PngPixels ok = LoadPngFile(good, 64);
     EXPECT_NE(ok.surface, nullptr);
     SDL_FreeSurface(ok.surface);
+}
+
+// Row by row, a file gives the rows of its whole decode; an interlaced one (its rows come in
+// passes) is refused at once, and a damaged one stops with a message at the damage.
+TEST_F(PngFileTest, RowsOneAtATimeAreTheWholeDecodesRows) {
+    for (const Kind& k : kKinds) {
+        if (k.interlaced) continue;
+        std::string path = (dir / (std::string(k.name) + ".png")).string();
+        Write(path, k, 23, 17);
+        PngPixels whole = LoadPngFile(path);
+        ASSERT_NE(whole.surface, nullptr) << k.name;
+        PngRows rows(path);
+        ASSERT_TRUE(rows.Ok()) << k.name << ": " << SDL_GetError();
+        EXPECT_EQ(rows.Width(), 23);
+        EXPECT_EQ(rows.Height(), 17);
+        EXPECT_EQ(rows.Opaque(), k.opaque) << k.name;
+        std::vector<uint8_t> row(23 * 4);
+        for (int y = 0; y < 17; ++y) {
+            ASSERT_TRUE(rows.Next(row.data())) << k.name << " row " << y;
+            EXPECT_EQ(
+                std::memcmp(row.data(),
+                            static_cast<uint8_t*>(whole.surface->pixels) + y * whole.surface->pitch,
+                            row.size()),
+                0)
+                << k.name << " row " << y;
+        }
+        EXPECT_FALSE(rows.Next(row.data())) << k.name << ": a row past the last";
+        SDL_FreeSurface(whole.surface);
+    }
+
+    std::string interlaced = (dir / "interlaced.png").string();
+    Write(interlaced, kKinds[8], 23, 17);
+    SDL_ClearError();
+    EXPECT_FALSE(PngRows(interlaced).Ok());
+    EXPECT_STRNE(SDL_GetError(), "");
+
+    std::string good = (dir / "good.png").string();
+    Write(good, {"rgb", PNG_COLOR_TYPE_RGB, 8, false, false, true}, 64, 40);
+    std::ifstream in(good, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::string flipped = bytes;
+    flipped[bytes.size() / 2] ^= 0x5a;
+    std::string tail = bytes;
+    tail[bytes.size() - 2] ^= 0x5a;  // the end chunk's checksum
+    for (const auto& [name, content] :
+         {std::pair{"cut in half", bytes.substr(0, bytes.size() / 2)},
+          std::pair{"a flipped byte", flipped}, std::pair{"a damaged end", tail}}) {
+        std::string path = (dir / "damaged.png").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+        PngRows rows(path);
+        ASSERT_TRUE(rows.Ok()) << name;
+        std::vector<uint8_t> row(64 * 4);
+        int read = 0;
+        SDL_ClearError();
+        while (read < 40 && rows.Next(row.data()))
+            ++read;
+        EXPECT_LT(read, 40) << name;
+        EXPECT_FALSE(rows.Ok()) << name;
+        EXPECT_FALSE(rows.Next(row.data())) << name;
+        EXPECT_STRNE(SDL_GetError(), "") << name;
+    }
+    EXPECT_FALSE(PngRows((dir / "none.png").string()).Ok());
+    EXPECT_FALSE(PngRows(good, 32).Ok());
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // Draws a small scene headless and compares it with a committed picture. The sprites are made
 // here so the picture does not move when the art does; VELMORA_UPDATE_REFERENCE=1 rewrites it.
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -399,6 +402,121 @@ TEST_F(RenderTest, APictureCroppedToItsInkDrawsTheBytesOfTheWholeOne) {
     ExpectSameAway(cropped, whole, nearCorner);
     // The crop did happen: the inked part is about 22 x 19 of the 40 x 30.
     EXPECT_LT(croppedBytes * 10, wholeBytes * 7);
+}
+
+// The largest block SDL is asked for while it is watched: a picture decoded whole asks for
+// its full size at once.
+struct LargestBlock {
+    static inline size_t largest = 0;
+    static inline SDL_malloc_func malloc = nullptr;
+    static inline SDL_calloc_func calloc = nullptr;
+    static inline SDL_realloc_func realloc = nullptr;
+    static inline SDL_free_func free = nullptr;
+    LargestBlock() {
+        largest = 0;
+        SDL_GetMemoryFunctions(&malloc, &calloc, &realloc, &free);
+        SDL_SetMemoryFunctions(
+            [](size_t n) { return largest = std::max(largest, n), malloc(n); },
+            [](size_t n, size_t size) {
+                return largest = std::max(largest, n * size), calloc(n, size);
+            },
+            [](void* p, size_t n) { return largest = std::max(largest, n), realloc(p, n); }, free);
+    }
+    ~LargestBlock() { SDL_SetMemoryFunctions(malloc, calloc, realloc, free); }
+};
+
+// An opaque PNG that hides the screen is decoded row by row straight into its copy at the drawn
+// size, never whole; it draws the bytes of the same pixels decoded whole, and makes the same
+// textures. One whose pieces are worth it (a one-colour centre, a middle column of one colour a
+// row) is found so on the way and decoded whole, to be kept in pieces as before.
+TEST_F(RenderTest, AnOpaquePictureDecodedRowByRowDrawsTheBytesOfTheWholeDecode) {
+    enum Kind { Busy, FlatCentre, RowsAlike, Plain };
+    const int pw = 720, ph = 1300;  // larger than the screen: shrunk, rows skipped
+    auto pixel = [](Kind kind, int x, int y) {
+        bool middle = x >= 60 && x < pw - 60, centre = middle && y >= 200 && y < ph - 100;
+        if (kind == FlatCentre && centre) return std::array<uint8_t, 4>{30, 140, 90, 255};
+        if (kind == RowsAlike && middle)
+            return std::array<uint8_t, 4>{uint8_t(y * 7), uint8_t(255 - y), uint8_t(y / 6), 255};
+        return std::array<uint8_t, 4>{uint8_t(x * 13 + y * 7), uint8_t(x * y % 251),
+                                      uint8_t((x + 3 * y) % 256), 255};
+    };
+    auto write = [&](Kind kind, const std::string& path) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        png_init_io(png, f);
+        png_set_IHDR(png, info, pw, ph, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        std::vector<png_byte> row(size_t(pw) * 3);
+        for (int y = 0; y < ph; ++y) {
+            for (int x = 0; x < pw; ++x)
+                std::copy_n(pixel(kind, x, y).begin(), 3, &row[size_t(x) * 3]);
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+    };
+    auto sprite = [&](Kind kind, bool fromFile) {
+        std::array<float, 4> border =
+            kind == Plain ? std::array<float, 4>{} : std::array<float, 4>{60, 100, 60, 200};
+        engine::SpritePtr made = MakeSprite(
+            pw, ph, [&](int x, int y) { return pixel(kind, x, y); }, border);
+        if (!fromFile) return made;
+        auto s = std::make_shared<engine::Sprite>(*made);
+        s->file = (root_ / ("picture" + std::to_string(kind) + ".png")).string();
+        s->rgba = nullptr;
+        write(kind, s->file);
+        return engine::SpritePtr(s);
+    };
+    struct Drawn {
+        sdl::Image frame;
+        size_t largest = 0, textureBytes = 0;
+    };
+    auto draw = [&](const engine::SpritePtr& picture, Kind kind, engine::Vec2 screen) {
+        engine::Screen::Current().width = int(screen.x),
+        engine::Screen::Current().height = int(screen.y);
+        engine::Screen::Current().safeW = screen.x, engine::Screen::Current().safeH = screen.y;
+        SdlPlatform platform(true);
+        EXPECT_TRUE(platform.Init());
+        engine::FrameLoop loop;
+        ViewNode* root = loop.AddRoot(ViewNode::Make("_canvas"));
+        Image(Add(root, "Cover", {0, 0}, {640, 1138}), picture,
+              kind == Plain ? ImageType::Simple : ImageType::Sliced);
+        Image(Add(root, "Mark", {100, 200}, {50, 50}), nullptr, ImageType::Simple,
+              {1, 0.5f, 0, 0.6f});
+        Drawn d;
+        {
+            LargestBlock watch;
+            loop.Step(platform.FrameDelta());
+            platform.Render(loop);
+            d.largest = LargestBlock::largest;
+        }
+        d.frame = platform.Capture();
+        d.textureBytes = platform.TextureBytes();
+        return d;
+    };
+    const size_t decoded = size_t(pw) * ph * 4;
+    for (engine::Vec2 screen : {engine::Vec2{360, 640}, engine::Vec2{411, 733}})
+        for (Kind kind : {Busy, FlatCentre, RowsAlike, Plain}) {
+            const char* names[] = {"busy", "flat centre", "rows alike", "plain"};
+            SCOPED_TRACE(testing::Message()
+                         << int(screen.x) << "x" << int(screen.y) << " " << names[kind]);
+            Drawn rows = draw(sprite(kind, true), kind, screen);
+            Drawn whole = draw(sprite(kind, false), kind, screen);
+            ASSERT_EQ(rows.frame.rgba.size(), whole.frame.rgba.size());
+            EXPECT_TRUE(rows.frame.rgba == whole.frame.rgba);
+            EXPECT_EQ(rows.textureBytes, whole.textureBytes);
+            bool pieces = kind == FlatCentre || kind == RowsAlike;
+            if (pieces) {
+                EXPECT_LT(rows.textureBytes * 2, screen.x * screen.y * 4) << "kept in pieces";
+                EXPECT_GE(rows.largest, decoded) << "decoded whole for its pieces";
+            } else {
+                EXPECT_LT(rows.largest, decoded) << "never decoded whole";
+            }
+        }
 }
 
 TEST_F(RenderTest, SteadyFramesMakeNoTexturesAndUnusedOnesGo) {
