@@ -164,7 +164,7 @@ class LocalAdNetwork {
         FullScreenEvents events;
         double elapsed = 0;
         bool ended = false;  // the countdown ran out, or the video reached its end
-        engine::NodeRef label, bar, piece, corner;
+        engine::NodeRef label, bar, piece, corner, art;
     };
     std::unique_ptr<Showing> showing_;
     struct ConsentUi {

@@ -47,6 +47,7 @@ void LocalAdNetwork::BuildFullScreen(FullScreenKind kind, const Creative& creati
     ViewNode* art = AddImage(screen, "Creative", "Images/ad_full_" + creative.id, {0, 0},
                              {640 * scale, 1136 * scale})
                         ->node();
+    showing_->art = art;
     std::string link = creative.link;
     auto* tap = art->AddComponent<engine::ButtonView>();
     tap->targetGraphic = art->GetComponent<engine::ImageView>();
@@ -128,10 +129,13 @@ void LocalAdNetwork::StepFullScreen(float dt) {
         bar->GetComponent<engine::ImageView>()->fillAmount = float(share);
     if (ViewNode* piece = s.piece.Get()) {
         // A slow figure of eight, turning as it goes, below the creative's title (its upper
-        // fifth) and above its line of text.
+        // fifth) and above its line of text: over the art, not the bars beside it on a wide
+        // screen.
         double t = s.elapsed * 0.9;
-        piece->localPosition = {float(std::sin(t) * winSize_.x * 0.3),
-                                float(std::sin(2 * t) * winSize_.y * 0.1 - winSize_.y * 0.06), 0};
+        ViewNode* art = s.art.Get();
+        const Vec2 size = art ? Vec2{art->size.x, art->size.y} : winSize_;
+        piece->localPosition = {float(std::sin(t) * size.x * 0.3),
+                                float(std::sin(2 * t) * size.y * 0.1 - size.y * 0.06), 0};
         piece->rotationZ = float(std::fmod(s.elapsed * 40, 360.0));
     }
     if (!s.ended && share >= 1) {

@@ -1,4 +1,5 @@
 #include "AdNetworkFixture.h"
+#include "platform/engine/Dialog.h"
 
 namespace velmora::testing {
 namespace {
@@ -363,6 +364,35 @@ TEST_F(AdNetworkTest, ARewardedAdEarnsOnlyWhenWatchedToTheEnd) {
         EXPECT_EQ(r.events.back(), "closed");
         if (c.earned) {
             EXPECT_EQ(r.events[r.events.size() - 2], "reward") << "before the close";
+        }
+    }
+}
+
+// The "video" plays over the creative, which keeps its shape: on a wide screen the piece stays
+// off the black bars beside it, on a tall one off the bars above and below.
+TEST_F(AdNetworkTest, TheVideosPieceDriftsOverTheCreativeAtEveryShape) {
+    for (auto [w, h] : {std::pair{1080, 1920}, std::pair{1920, 1080}, std::pair{1080, 2400},
+                        std::pair{1536, 2048}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen& s = engine::Screen::Current();
+        s.width = w, s.height = h, s.safeW = float(w), s.safeH = float(h);
+        auto o = Quick();
+        o.answer = "watch";
+        Open(o);
+        auto ad = LoadRewarded();
+        ASSERT_TRUE(ad);
+        ad->Show([](const ads::Reward&) {});
+        Frames();
+        ASSERT_TRUE(Showing("RewardedVideo"));
+        engine::ViewNode* screen = Find("Ads/RewardedVideo");
+        engine::ViewNode* art = Find("Ads/RewardedVideo/Creative");
+        engine::ViewNode* piece = Find("Ads/RewardedVideo/Piece");
+        ASSERT_TRUE(art && piece);
+        for (int f = 0; f < LocalAdNetwork::kVideoSeconds * 60 - 2; f += 5) {
+            engine::dialog::Rect r = engine::dialog::RectIn(*piece, *screen);
+            ASSERT_TRUE(engine::dialog::RectIn(*art, *screen).Contains(r))
+                << "frame " << f << ": the piece at " << r.left << ", " << r.bottom;
+            Frames(5);
         }
     }
 }
