@@ -90,21 +90,27 @@ Uint32 FlatColour(const SDL_Surface* s, const SDL_Rect& r) {
 }
 
 // The same two facts of a picture found as its rows go past, one at a time from the top.
+// With whether every pixel is opaque, when that is not known.
 struct RowFacts {
     SDL_Rect centre;
-    bool alike = true, flat = true;
+    int width;
+    bool alike = true, flat = true, opaque;
     Uint32 colour = 0;
     int y = 0;
-    RowFacts(const Slices& sl, bool wanted)
-        : centre{sl.xs[1], sl.ys[1], sl.xs[2] - sl.xs[1], sl.ys[2] - sl.ys[1]} {
-        alike = wanted && centre.w >= 2;  // see MakePieces
-        flat = wanted && centre.w > 0 && centre.h > 0;
+    RowFacts(const Slices& sl, bool pieces, bool opacity)
+        : centre{sl.xs[1], sl.ys[1], sl.xs[2] - sl.xs[1], sl.ys[2] - sl.ys[1]},
+          width(sl.xs[3]),
+          opaque(opacity) {
+        alike = pieces && centre.w >= 2;  // see MakePieces
+        flat = pieces && centre.w > 0 && centre.h > 0;
     }
     void Row(const Uint32* row) {
         const int x0 = centre.x, x1 = centre.x + centre.w;
         alike = alike && RowIs(row, x0 + 1, x1, row[x0]);
         if (flat && y == centre.y) colour = row[x0], flat = colour >= 0xff000000u;
         if (flat && y >= centre.y && y < centre.y + centre.h) flat = RowIs(row, x0, x1, colour);
+        for (int x = 0; opaque && x < width; ++x)
+            opaque = row[x] >= 0xff000000u;
         ++y;
     }
 };
@@ -694,16 +700,24 @@ SdlRenderer::SpriteTex* SdlRenderer::SpriteFor(const engine::SpritePtr& sprite) 
     return st.failed ? nullptr : &st;
 }
 
+bool SdlRenderer::LearnHeader(SpriteTex& st) {
+    PngRows rows(st.hold->file);
+    if (!rows.Ok()) return false;
+    st.w = rows.Width(), st.h = rows.Height();
+    st.opaque = st.knownOpaque = st.opaqueFound = rows.Opaque();
+    st.byHeader = true;
+    return true;
+}
+
 SdlRenderer::SpriteTex* SdlRenderer::CoverSpriteFor(const engine::SpritePtr& sprite) {
     SpriteTex& st = sprites_[sprite.get()];
     if (!st.hold && !sprite->rgba) {
-        PngRows rows(sprite->file);
-        if (rows.Ok() && rows.Opaque()) {
-            st.hold = sprite, st.used = now_;
-            st.w = rows.Width(), st.h = rows.Height();
-            st.opaque = st.knownOpaque = st.byHeader = true;
-            return &st;
-        }
+        st.hold = sprite, st.used = now_;
+        // Only one without alpha can hide what lies beneath, its pixels unseen.
+        if (LearnHeader(st) && st.knownOpaque) return &st;
+        st.byHeader = false;
+        Learn(st);
+        return st.failed ? nullptr : &st;
     }
     return SpriteFor(sprite);
 }
@@ -717,8 +731,7 @@ void SdlRenderer::DropIfLarge(SpriteTex& st) {
 }
 
 void SdlRenderer::Learn(SpriteTex& st) {
-    if (SDL_Surface* s = Pixels(st))
-        st.opaque = st.knownOpaque || AllOpaque(s), st.w = s->w, st.h = s->h;
+    if (SDL_Surface* s = Pixels(st)) st.w = s->w, st.h = s->h;
 }
 
 void SdlRenderer::Preload(const engine::ViewNode& n, std::vector<SpriteTex*>& fresh) {
@@ -746,6 +759,15 @@ void SdlRenderer::Preload(const engine::FrameLoop& loop) {
     for (auto& root : loop.Roots())
         Preload(*root, fresh);
     if (loop.Overlay()) Preload(*loop.Overlay(), fresh);
+    // A large PNG drawn once in the frame is known from its header: it is decoded as it is drawn,
+    // straight into its copy at the drawn size, so its full-size pixels never exist. Not a
+    // nine-slice: one kept in pieces wants its whole pixels.
+    std::erase_if(fresh, [](SpriteTex* st) {
+        const engine::Sprite& s = *st->hold;
+        bool sliced = s.border[0] > 0 || s.border[1] > 0 || s.border[2] > 0 || s.border[3] > 0;
+        return st->pending == 1 && !sliced &&
+               size_t(s.pixelWidth()) * s.pixelHeight() * 4 >= kOwnBlock && LearnHeader(*st);
+    });
     // A browser build without threads decodes them one after another.
     if (fresh.size() < 2 || std::thread::hardware_concurrency() < 2) {
         for (SpriteTex* st : fresh)
@@ -785,6 +807,8 @@ SDL_Surface* SdlRenderer::Pixels(SpriteTex& st) {
         SDL_FreeSurface(raw);
     }
     st.failed = !st.surface;
+    if (st.surface && !st.opaqueFound)
+        st.opaque = st.knownOpaque || AllOpaque(st.surface), st.opaqueFound = true;
     return st.surface;
 }
 
@@ -824,8 +848,9 @@ SdlRenderer::Shown SdlRenderer::TextureFor(const engine::SpritePtr& sprite, Spri
         it->second.used = now_;
         return {it->second.texture, it->second.opaque, tw, th, nullptr, it->second.inked};
     }
-    // A picture known from its header is decoded row by row straight into its scaled copy.
-    const bool streamed = st.byHeader && !st.surface;
+    // A picture known from its header is decoded row by row straight into its scaled copy,
+    // unless it is drawn again later in this frame.
+    const bool streamed = st.byHeader && !st.surface && !(st.counted == frame_ && st.pending > 1);
     SDL_Surface* src = streamed ? nullptr : Pixels(st);
     if (!src && !streamed) return {};
     const int sw = src ? src->w : st.w, sh = src ? src->h : st.h;
@@ -878,7 +903,7 @@ SdlRenderer::Shown SdlRenderer::TextureFor(const engine::SpritePtr& sprite, Spri
     if (streamed) {
         // Whether pieces would be worth it is found on the way; in the rare case they are, or
         // when the file lets the rows down, the picture is decoded whole as any other.
-        RowFacts facts(sl, inPieces);
+        RowFacts facts(sl, inPieces, !st.opaqueFound);
         PngRows rows(sprite->file);
         auto next = [&](uint8_t* row) {
             if (!rows.Next(row)) return false;
@@ -900,6 +925,7 @@ SdlRenderer::Shown SdlRenderer::TextureFor(const engine::SpritePtr& sprite, Spri
             return TextureFor(sprite, st, type, w, h, rgb, inPieces, cropped);
         }
         if (inPieces) drawnWhole();
+        if (!st.opaqueFound) st.opaque = facts.opaque, st.opaqueFound = true;
     } else {
         StretchSlices(src, sl, dst);
     }

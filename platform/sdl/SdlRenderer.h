@@ -69,8 +69,10 @@ class SdlRenderer {
         int w = 0, h = 0;                // of the decoded pixels
         bool opaque = false, failed = false;
         bool knownOpaque = false;  // the file has no alpha: nothing to scan
-        // Known from its file's header alone: scaled copies are decoded into row by row, and
-        // only a copy at its own size (or in pieces) decodes it whole.
+        bool opaqueFound = false;  // `opaque` holds: its pixels were seen, or knownOpaque
+        // Known from its file's header alone: a copy drawn once a frame at another size is
+        // decoded into row by row; only a copy at its own size, several draws or pieces decode
+        // it whole.
         bool byHeader = false;
         double used = 0;
         // The centre of its nine-slice, when that is one opaque colour (A8R8G8B8); 0 for not,
@@ -190,6 +192,10 @@ class SdlRenderer {
     void Preload(const engine::FrameLoop& loop);
     static constexpr size_t kDecodeThreads = 3;
     void Preload(const engine::ViewNode& n, std::vector<SpriteTex*>& fresh);
+    // From this size a decoded picture is a block of fresh pages (see HugePages.h).
+    static constexpr size_t kOwnBlock = 128 << 10;
+    // Knows a PNG from its header alone; false when it cannot be read so.
+    static bool LearnHeader(SpriteTex& st);
     SDL_Surface* Pixels(SpriteTex& st);
     // inPieces: the caller draws it 1:1, opaque and unmodulated, so a nine-slice may come in
     // pieces.

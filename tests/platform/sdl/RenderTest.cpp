@@ -425,20 +425,23 @@ struct LargestBlock {
     ~LargestBlock() { SDL_SetMemoryFunctions(malloc, calloc, realloc, free); }
 };
 
-// An opaque PNG that hides the screen is decoded row by row straight into its copy at the drawn
-// size, never whole; it draws the bytes of the same pixels decoded whole, and makes the same
-// textures. One whose pieces are worth it (a one-colour centre, a middle column of one colour a
-// row) is found so on the way and decoded whole, to be kept in pieces as before.
-TEST_F(RenderTest, AnOpaquePictureDecodedRowByRowDrawsTheBytesOfTheWholeDecode) {
-    enum Kind { Busy, FlatCentre, RowsAlike, Plain };
+// A PNG drawn once at another size is decoded row by row straight into its copy at the drawn
+// size, never whole: an opaque one that hides the screen, and a translucent one drawn over
+// others. It draws the bytes of the same pixels decoded whole, and makes the same textures. One
+// whose pieces are worth it (a one-colour centre, a middle column of one colour a row) is found so
+// on the way and decoded whole, to be kept in pieces as before; so is one drawn twice in a frame.
+TEST_F(RenderTest, APictureDecodedRowByRowDrawsTheBytesOfTheWholeDecode) {
+    enum Kind { Busy, FlatCentre, RowsAlike, Plain, Translucent, Twice };
     const int pw = 720, ph = 1300;  // larger than the screen: shrunk, rows skipped
     auto pixel = [](Kind kind, int x, int y) {
         bool middle = x >= 60 && x < pw - 60, centre = middle && y >= 200 && y < ph - 100;
         if (kind == FlatCentre && centre) return std::array<uint8_t, 4>{30, 140, 90, 255};
         if (kind == RowsAlike && middle)
             return std::array<uint8_t, 4>{uint8_t(y * 7), uint8_t(255 - y), uint8_t(y / 6), 255};
+        bool alpha = kind == Translucent || kind == Twice;
         return std::array<uint8_t, 4>{uint8_t(x * 13 + y * 7), uint8_t(x * y % 251),
-                                      uint8_t((x + 3 * y) % 256), 255};
+                                      uint8_t((x + 3 * y) % 256),
+                                      uint8_t(alpha ? (x * 3 + y) % 256 : 255)};
     };
     auto write = [&](Kind kind, const std::string& path) {
         std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -446,13 +449,14 @@ TEST_F(RenderTest, AnOpaquePictureDecodedRowByRowDrawsTheBytesOfTheWholeDecode) 
         png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
         png_infop info = png_create_info_struct(png);
         png_init_io(png, f);
-        png_set_IHDR(png, info, pw, ph, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        const int channels = kind == Translucent || kind == Twice ? 4 : 3;
+        png_set_IHDR(png, info, pw, ph, 8, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
-        std::vector<png_byte> row(size_t(pw) * 3);
+        std::vector<png_byte> row(size_t(pw) * channels);
         for (int y = 0; y < ph; ++y) {
             for (int x = 0; x < pw; ++x)
-                std::copy_n(pixel(kind, x, y).begin(), 3, &row[size_t(x) * 3]);
+                std::copy_n(pixel(kind, x, y).begin(), channels, &row[size_t(x) * channels]);
             png_write_row(png, row.data());
         }
         png_write_end(png, nullptr);
@@ -461,7 +465,7 @@ TEST_F(RenderTest, AnOpaquePictureDecodedRowByRowDrawsTheBytesOfTheWholeDecode) 
     };
     auto sprite = [&](Kind kind, bool fromFile) {
         std::array<float, 4> border =
-            kind == Plain ? std::array<float, 4>{} : std::array<float, 4>{60, 100, 60, 200};
+            kind >= Plain ? std::array<float, 4>{} : std::array<float, 4>{60, 100, 60, 200};
         engine::SpritePtr made = MakeSprite(
             pw, ph, [&](int x, int y) { return pixel(kind, x, y); }, border);
         if (!fromFile) return made;
@@ -472,7 +476,7 @@ TEST_F(RenderTest, AnOpaquePictureDecodedRowByRowDrawsTheBytesOfTheWholeDecode) 
         return engine::SpritePtr(s);
     };
     struct Drawn {
-        sdl::Image frame;
+        sdl::Image frame, native;
         size_t largest = 0, textureBytes = 0;
     };
     auto draw = [&](const engine::SpritePtr& picture, Kind kind, engine::Vec2 screen) {
@@ -483,8 +487,15 @@ TEST_F(RenderTest, AnOpaquePictureDecodedRowByRowDrawsTheBytesOfTheWholeDecode) 
         EXPECT_TRUE(platform.Init());
         engine::FrameLoop loop;
         ViewNode* root = loop.AddRoot(ViewNode::Make("_canvas"));
-        Image(Add(root, "Cover", {0, 0}, {640, 1138}), picture,
-              kind == Plain ? ImageType::Simple : ImageType::Sliced);
+        if (kind < Plain) {
+            Image(Add(root, "Cover", {0, 0}, {640, 1138}), picture, ImageType::Sliced);
+        } else if (kind == Plain) {
+            Image(Add(root, "Cover", {0, 0}, {640, 1138}), picture);
+        } else {
+            Image(Add(root, "Background", {0, 0}, {640, 1138}), Checker(), ImageType::Tiled);
+            Image(Add(root, "Picture", {-40, 100}, {300, 400}), picture);
+            if (kind == Twice) Image(Add(root, "Again", {100, -300}, {200, 150}), picture);
+        }
         Image(Add(root, "Mark", {100, 200}, {50, 50}), nullptr, ImageType::Simple,
               {1, 0.5f, 0, 0.6f});
         Drawn d;
@@ -496,23 +507,34 @@ TEST_F(RenderTest, AnOpaquePictureDecodedRowByRowDrawsTheBytesOfTheWholeDecode) 
         }
         d.frame = platform.Capture();
         d.textureBytes = platform.TextureBytes();
+        if (kind == Translucent) {  // and then at its own size: what the rows found holds
+            const float units = engine::Screen::Current().FitFactor();
+            loop.FindPath("_canvas/Picture")->size = {pw * units, ph * units};
+            loop.Step(platform.FrameDelta());
+            platform.Render(loop);
+            d.native = platform.Capture();
+        }
         return d;
     };
     const size_t decoded = size_t(pw) * ph * 4;
     for (engine::Vec2 screen : {engine::Vec2{360, 640}, engine::Vec2{411, 733}})
-        for (Kind kind : {Busy, FlatCentre, RowsAlike, Plain}) {
-            const char* names[] = {"busy", "flat centre", "rows alike", "plain"};
+        for (Kind kind : {Busy, FlatCentre, RowsAlike, Plain, Translucent, Twice}) {
+            const char* names[] = {"busy",  "flat centre", "rows alike",
+                                   "plain", "translucent", "twice"};
             SCOPED_TRACE(testing::Message()
                          << int(screen.x) << "x" << int(screen.y) << " " << names[kind]);
             Drawn rows = draw(sprite(kind, true), kind, screen);
             Drawn whole = draw(sprite(kind, false), kind, screen);
             ASSERT_EQ(rows.frame.rgba.size(), whole.frame.rgba.size());
             EXPECT_TRUE(rows.frame.rgba == whole.frame.rgba);
+            EXPECT_TRUE(rows.native.rgba == whole.native.rgba);
             EXPECT_EQ(rows.textureBytes, whole.textureBytes);
             bool pieces = kind == FlatCentre || kind == RowsAlike;
             if (pieces) {
                 EXPECT_LT(rows.textureBytes * 2, screen.x * screen.y * 4) << "kept in pieces";
-                EXPECT_GE(rows.largest, decoded) << "decoded whole for its pieces";
+            }
+            if (pieces || kind == Twice) {
+                EXPECT_GE(rows.largest, decoded) << "decoded whole";
             } else {
                 EXPECT_LT(rows.largest, decoded) << "never decoded whole";
             }
