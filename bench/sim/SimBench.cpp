@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     // Short runs, many of them (a 25th of the spins each): the machine's speed under load drifts
     // over tenths of a second, so both sides get the same chances of a fast moment.
     long long shortRun = std::max(1LL, perThread / 25);
-    double bareCpu = 1e300, oneCpu = 1e300, oneWall = 1e300;
+    double bareCpu = 1e300, oneCpu = 1e300;
     long long sum = 0;
     for (int round = 0; round < rounds; ++round) {
         auto bare = [&] {
@@ -100,7 +100,6 @@ int main(int argc, char** argv) {
         auto game = [&] {
             Timed t = Time([&] { sum += Simulate(shortRun, 1).totalWon; });
             oneCpu = std::min(oneCpu, t.cpu);
-            oneWall = std::min(oneWall, t.wall);
         };
         if (round % 2 == 0) {
             bare();
@@ -112,13 +111,18 @@ int main(int argc, char** argv) {
     }
     if (sum == -1) std::puts("?");  // keeps the sums alive
 
-    // N threads against one, both by the wall clock: the best of three runs each.
-    double manyWall = 1e300;
-    for (int run = 0; run < 3; ++run)
+    // N threads against one, both by the wall clock and in runs of the same length (each thread
+    // plays what the one thread plays), taken in turn: the best of three each. Against the best
+    // of the short runs the figure would lean low, as a short run catches a fast moment more
+    // often than a long one.
+    double manyWall = 1e300, longWall = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        longWall = std::min(longWall, Time([&] { Simulate(perThread, 1); }).wall);
         manyWall = std::min(manyWall, Time([&] { Simulate(perThread * threads, threads); }).wall);
+    }
     double bare = double(shortRun) / bareCpu;
     double one = double(shortRun) / oneCpu;
-    double scaling = (double(perThread) * threads / manyWall) / (double(shortRun) / oneWall);
+    double scaling = longWall / manyWall * threads;
     std::printf("bare loop of the draws: %5.1f M spins/s\n", bare / 1e6);
     std::printf(
         "simulate, 1 thread:   %7.1f M spins/s   %.2f x the bare loop (goal >= 40, >= 0.75 x)\n",
